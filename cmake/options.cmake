@@ -1,0 +1,29 @@
+# Compiler options shared by every target of the project.
+add_library(kandrel_options INTERFACE)
+target_compile_options(kandrel_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror
+  -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+target_include_directories(kandrel_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(WIN32)
+  # Unicode Win32 API and no min/max macros.
+  target_compile_definitions(kandrel_options INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
+  # A self-contained executable: no mingw runtime DLLs beside it.
+  target_link_options(kandrel_options INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+# Where the web-platform-tests data lives (a copy is kept in the repository).
+set(KANDREL_WPT_DIR "${PROJECT_SOURCE_DIR}/tests/data/wpt" CACHE PATH "web-platform-tests data")
+
+# kandrel_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with ctest.
+function(kandrel_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT KANDREL_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kandrel_options GTest::gtest GTest::gtest_main GTest::gmock)
+  if(NOT CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+  endif()
+endfunction()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what building and testing Kandrel needs on a Debian machine; safe to run again.
+# Usage: scripts/setup.sh [build|test]
+set -euo pipefail
+what=${1:-test}
+
+packages=(cmake ninja-build g++ nlohmann-json3-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+if [[ $what == test ]]; then
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo=sudo
+  echo "setup: installing ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
