@@ -10,6 +10,10 @@ if(WIN32)
   target_compile_definitions(kandrel_options INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
   # A self-contained executable: no mingw runtime DLLs beside it.
   target_link_options(kandrel_options INTERFACE -static -static-libgcc -static-libstdc++)
+  # In C++23 mode the headers define std::type_info::operator== inline while the static
+  # libstdc++ also carries it; both definitions are the same function, so let the linker
+  # keep one (the native build still reports real duplicates).
+  target_link_options(kandrel_options INTERFACE -Wl,--allow-multiple-definition)
 endif()
 
 # Where the web-platform-tests data lives (a copy is kept in the repository).

@@ -1,0 +1,220 @@
+#include "support/json/write_json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "support/text/utf8.hpp"
+
+namespace kandrel::json {
+namespace {
+
+void append_string_literal(std::string& out, std::string_view utf8) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    while (!utf8.empty()) {
+        const auto c = static_cast<unsigned char>(utf8.front());
+        if (c >= 0x80) {
+            const text::DecodedCodePoint decoded = text::decode_code_point(utf8);
+            if (decoded.valid) {
+                out.append(utf8.substr(0, decoded.length));
+            } else {
+                text::append_utf8(out, text::kReplacementCharacter);
+            }
+            utf8.remove_prefix(decoded.length);
+            continue;
+        }
+        utf8.remove_prefix(1);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out.push_back(kHex[c >> 4]);
+                    out.push_back(kHex[c & 0xF]);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+class Writer {
+  public:
+    explicit Writer(bool pretty) : pretty_(pretty) {}
+
+    std::string write(const Value& root) {
+        if (!open(root)) {
+            return std::move(out_);
+        }
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            const bool done =
+                frame.is_object ? frame.member == frame.members_end : frame.item == frame.items_end;
+            if (done) {
+                const bool is_object = frame.is_object;
+                stack_.pop_back();
+                line_break();
+                out_.push_back(is_object ? '}' : ']');
+                continue;
+            }
+            if (!frame.first) {
+                out_.push_back(',');
+            }
+            frame.first = false;
+            line_break();
+            const Value* next = nullptr;
+            if (frame.is_object) {
+                append_string_literal(out_, frame.member->first);
+                out_ += pretty_ ? ": " : ":";
+                next = &frame.member->second;
+                ++frame.member;
+            } else {
+                next = &*frame.item;
+                ++frame.item;
+            }
+            // `frame` may dangle from here on: open() can grow the stack.
+            open(*next);
+        }
+        return std::move(out_);
+    }
+
+  private:
+    struct Frame {
+        bool is_object = false;
+        bool first = true;
+        Value::object_t::const_iterator member{};
+        Value::object_t::const_iterator members_end{};
+        Value::array_t::const_iterator item{};
+        Value::array_t::const_iterator items_end{};
+    };
+
+    // Writes a scalar or an empty container whole, or the opening of a container (and pushes
+    // it, returning true).
+    bool open(const Value& value) {
+        if (value.is_object() && !value.empty()) {
+            const auto& members = value.get_ref<const Value::object_t&>();
+            Frame frame;
+            frame.is_object = true;
+            frame.member = members.begin();
+            frame.members_end = members.end();
+            stack_.push_back(frame);
+            out_.push_back('{');
+            return true;
+        }
+        if (value.is_array() && !value.empty()) {
+            const auto& items = value.get_ref<const Value::array_t&>();
+            Frame frame;
+            frame.item = items.begin();
+            frame.items_end = items.end();
+            stack_.push_back(frame);
+            out_.push_back('[');
+            return true;
+        }
+        if (value.is_object()) {
+            out_ += "{}";
+        } else if (value.is_array()) {
+            out_ += "[]";
+        } else if (value.is_string()) {
+            append_string_literal(out_, value.get_ref<const std::string&>());
+        } else {
+            append_scalar(value);
+        }
+        return false;
+    }
+
+    // Numbers in nlohmann's own form (its float formatting, without its serializer, whose
+    // shared output adapter we have no use for).
+    void append_scalar(const Value& value) {
+        char buffer[64];
+        char* end = buffer;
+        switch (value.type()) {
+            case Value::value_t::boolean:
+                out_ += value.get<bool>() ? "true" : "false";
+                return;
+            case Value::value_t::number_unsigned:
+                end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::uint64_t>()).ptr;
+                break;
+            case Value::value_t::number_integer:
+                end = std::to_chars(buffer, buffer + sizeof buffer, value.get<std::int64_t>()).ptr;
+                break;
+            case Value::value_t::number_float: {
+                const double number = value.get<double>();
+                if (!std::isfinite(number)) {
+                    out_ += "null";
+                    return;
+                }
+                end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, number);
+                break;
+            }
+            case Value::value_t::binary: {
+                // Never produced by reading JSON; written in nlohmann's compact form.
+                const auto& binary = value.get_binary();
+                out_ += "{\"bytes\":[";
+                for (std::size_t i = 0; i < binary.size(); ++i) {
+                    out_ += (i > 0 ? "," : "") + std::to_string(binary[i]);
+                }
+                out_ += "],\"subtype\":";
+                out_ += binary.has_subtype() ? std::to_string(binary.subtype()) : "null";
+                out_ += "}";
+                return;
+            }
+            default:
+                out_ += "null";
+                return;
+        }
+        out_.append(buffer, end);
+    }
+
+    void line_break() {
+        if (pretty_) {
+            out_.push_back('\n');
+            out_.append(2 * stack_.size(), ' ');
+        }
+    }
+
+    bool pretty_;
+    std::string out_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+std::string write_string_literal(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    append_string_literal(out, utf8);
+    return out;
+}
+
+std::string write_json(const Value& value) {
+    return Writer(false).write(value);
+}
+
+std::string write_json_pretty(const Value& value) {
+    return Writer(true).write(value);
+}
+
+}  // namespace kandrel::json
