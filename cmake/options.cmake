@@ -5,6 +5,11 @@ target_compile_options(kandrel_options INTERFACE
   -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
 target_include_directories(kandrel_options INTERFACE ${PROJECT_SOURCE_DIR})
+# g++ 12 reports -Wrestrict falsely inside std::string concatenation at -O2 and above
+# (fixed in later releases); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kandrel_options INTERFACE -Wno-restrict)
+endif()
 if(WIN32)
   # Unicode Win32 API and no min/max macros.
   target_compile_definitions(kandrel_options INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
