@@ -1,0 +1,87 @@
+#include "context/permissions/remote_origin_pattern.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kandrel::permissions {
+namespace {
+
+struct Components {
+    std::string_view text;
+    std::string_view protocol, username, password, hostname, port, pathname, search, hash;
+};
+
+class CompileRemoteOrigin : public testing::TestWithParam<Components> {};
+
+// What the text does not name admits anything; a host without a port admits the default port.
+TEST_P(CompileRemoteOrigin, FillsTheDefaults) {
+    const Components& c = GetParam();
+    const auto pattern = compile_remote_origin_pattern(c.text);
+    ASSERT_TRUE(pattern) << pattern.error().message;
+    EXPECT_EQ(pattern->source, c.text);
+    ASSERT_NE(pattern->compiled, nullptr);
+    const auto& p = *pattern->compiled;
+    EXPECT_EQ(p.protocol(), c.protocol);
+    EXPECT_EQ(p.username(), c.username);
+    EXPECT_EQ(p.password(), c.password);
+    EXPECT_EQ(p.hostname(), c.hostname);
+    EXPECT_EQ(p.port(), c.port);
+    EXPECT_EQ(p.pathname(), c.pathname);
+    EXPECT_EQ(p.search(), c.search);
+    EXPECT_EQ(p.hash(), c.hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CompileRemoteOrigin,
+                         testing::Values(Components{"https://quellmark.example", "https", "*", "*",
+                                                    "quellmark.example", "", "*", "*", "*"},
+                                         Components{"https://quellmark.example/", "https", "*", "*",
+                                                    "quellmark.example", "", "*", "*", "*"},
+                                         Components{"https://quellmark.example/?#", "https", "*",
+                                                    "*", "quellmark.example", "", "*", "*", "*"},
+                                         Components{"https://quellmark.example:8443/app?x#y",
+                                                    "https", "*", "*", "quellmark.example", "8443",
+                                                    "/app", "x", "y"}));
+
+struct PageCase {
+    std::string_view pattern;
+    std::string_view page;
+    bool admitted;
+};
+
+class TestRemoteOrigin : public testing::TestWithParam<PageCase> {};
+
+TEST_P(TestRemoteOrigin, MatchesAllComponents) {
+    const auto pattern = compile_remote_origin_pattern(GetParam().pattern);
+    ASSERT_TRUE(pattern) << pattern.error().message;
+    const auto page = url::parse(GetParam().page);
+    ASSERT_TRUE(page) << GetParam().page;
+    EXPECT_EQ(test_remote_origin(*pattern, *page), GetParam().admitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestRemoteOrigin,
+    testing::Values(PageCase{"https://a.example", "https://a.example/deep/path?q=1#h", true},
+                    PageCase{"https://a.example", "https://a.example:443", true},
+                    PageCase{"https://a.example", "https://a.example:444", false},
+                    PageCase{"https://a.example", "https://b.a.example", false},
+                    PageCase{"https://a.example/app", "https://a.example/app", true},
+                    PageCase{"https://a.example/app", "https://a.example/app/x", false},
+                    PageCase{"https://a.example:8443", "https://a.example:8443/x", true},
+                    PageCase{"https://a.example:8443", "https://a.example/x", false},
+                    PageCase{"https://*.a.example", "https://b.a.example/", true},
+                    PageCase{"https://*.a.example", "https://a.example/", false}));
+
+TEST(CompileRemoteOrigin, RefusesBadPatternText) {
+    for (const std::string_view text : {"https://(", "https://a.example:99999", "{"}) {
+        EXPECT_FALSE(compile_remote_origin_pattern(text)) << text;
+    }
+}
+
+TEST(TestRemoteOrigin, PatternWithoutCompiledPartAdmitsNothing) {
+    const RemoteOriginPattern empty{.compiled = nullptr, .source = "https://a.example"};
+    EXPECT_FALSE(test_remote_origin(empty, url::parse("https://a.example/").value()));
+}
+
+}  // namespace
+}  // namespace kandrel::permissions
