@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/platform/platform_error.hpp"
+#include "src/platform/single_instance.hpp"
+
+namespace kandrel::platform {
+
+enum class KnownFolder { LocalAppData, RoamingAppData };
+
+// The system services the shell and its plugins use.
+//
+// Threading: any thread, unless a member says otherwise.
+class Services {
+  public:
+    Services() = default;
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+    virtual ~Services() = default;
+
+    [[nodiscard]] virtual PlatformResult<std::filesystem::path> known_folder(
+        KnownFolder folder) = 0;
+    // Fills `out` from the system's cryptographic random source.
+    virtual PlatformResult<void> random_bytes(std::span<std::uint8_t> out) = 0;
+    // The process's current directory as UTF-8.
+    [[nodiscard]] virtual PlatformResult<std::string> current_directory() = 0;
+    // The command line split into arguments as UTF-8, the program's own path first.
+    [[nodiscard]] virtual std::vector<std::string> arguments() = 0;
+    // The variable's value; nothing when it is unset or not valid text.
+    [[nodiscard]] virtual std::optional<std::string> environment_variable(
+        std::string_view name) = 0;
+
+    // Single instance. Main thread (the event-loop thread).
+    virtual PlatformResult<NamedMutexCreation> create_named_mutex(std::string_view name) = 0;
+    [[nodiscard]] virtual std::optional<HandoverTarget> find_handover_window(
+        std::string_view class_name, std::string_view title) = 0;
+    // Waits until the receiving window has handled the message; its outcome is not reported.
+    virtual void send_handover(HandoverTarget target, std::uint64_t tag,
+                               std::span<const std::uint8_t> payload) = 0;
+    virtual PlatformResult<std::unique_ptr<HandoverWindow>> create_handover_window(
+        std::string_view class_name, std::string_view title, HandoverReceiver receiver) = 0;
+
+    // Event-loop thread. Tells the user that the web-view runtime is missing and returns when
+    // the dialog is closed.
+    virtual void show_missing_runtime_dialog() = 0;
+};
+
+}  // namespace kandrel::platform

@@ -1,0 +1,39 @@
+#include "src/shell/builder.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "src/shell/startup_failures.hpp"
+#include "support/fatal/panic.hpp"
+
+namespace kandrel::shell {
+
+ShellBuilder::ShellBuilder(std::shared_ptr<platform::Platform> platform, InvokeKey key)
+    : platform_{std::move(platform)}, key_{std::move(key)} {}
+
+ShellBuilder create_shell_builder(std::shared_ptr<platform::Platform> platform) {
+    if (!platform) {
+        fatal::panic("create_shell_builder needs a platform", shell_location());
+    }
+    auto key = make_invoke_key(platform->services());
+    if (!key) {
+        fatal::panic(
+            "failed to draw the invoke key from the system's random source: " + key.error().message,
+            shell_location());
+    }
+    // The transport script's template and its filling (with the key) belong to the page-call
+    // bridge; its text is kept in the builder's transport_script_ once that exists.
+    return ShellBuilder{std::move(platform), std::move(*key)};
+}
+
+void register_plugin(ShellBuilder& builder, std::unique_ptr<Plugin> plugin) {
+    if (!plugin) {
+        return;
+    }
+    std::erase_if(builder.plugins_, [&plugin](const std::unique_ptr<Plugin>& registered) {
+        return registered->name() == plugin->name();
+    });
+    builder.plugins_.push_back(std::move(plugin));
+}
+
+}  // namespace kandrel::shell

@@ -1,0 +1,141 @@
+#include "src/shell/window_handle.hpp"
+
+#include <utility>
+
+#include "src/shell/one_shot.hpp"
+#include "src/shell/runtime.hpp"
+
+namespace kandrel::shell {
+
+using platform::PlatformResult;
+using platform::Window;
+
+WindowHandle::WindowHandle(std::shared_ptr<detail::Runtime> runtime, std::uint64_t id,
+                           std::string label)
+    : runtime_{std::move(runtime)}, id_{id}, label_{std::move(label)} {}
+
+WindowResult<void> WindowHandle::request(Request request) const {
+    if (runtime_->loop->is_loop_thread()) {
+        Window* window = runtime_->window(id_);
+        if (window == nullptr) {
+            return {};  // gone: nothing to carry out, as for a posted request
+        }
+        if (auto done = request(*window); !done) {
+            return std::unexpected(WindowError{std::move(done.error().message)});
+        }
+        return {};
+    }
+    const bool posted = runtime_->loop->post(
+        [runtime = runtime_, id = id_, request = std::move(request)]() mutable {
+            if (Window* window = runtime->window(id)) {
+                (void)request(*window);
+            }
+        });
+    if (!posted) {
+        return std::unexpected(WindowError::send_failed());
+    }
+    return {};
+}
+
+template <class T>
+WindowResult<T> WindowHandle::query(
+    std::move_only_function<PlatformResult<T>(Window&)> query) const {
+    if (runtime_->loop->is_loop_thread()) {
+        Window* window = runtime_->window(id_);
+        if (window == nullptr) {
+            return std::unexpected(WindowError::receive_failed());
+        }
+        auto answer = query(*window);
+        if (!answer) {
+            return std::unexpected(WindowError{std::move(answer.error().message)});
+        }
+        return std::move(*answer);
+    }
+    auto [sender, receiver] = make_one_shot<PlatformResult<T>>();
+    // A window that is gone, or a loop that drops the task, leaves the sender unanswered.
+    const bool posted =
+        runtime_->loop->post([runtime = runtime_, id = id_, query = std::move(query),
+                              sender = std::move(sender)]() mutable {
+            if (Window* window = runtime->window(id)) {
+                sender.send(query(*window));
+            }
+        });
+    if (!posted) {
+        return std::unexpected(WindowError::send_failed());
+    }
+    std::optional<PlatformResult<T>> answer = receiver.wait();
+    if (!answer) {
+        return std::unexpected(WindowError::receive_failed());
+    }
+    if (!*answer) {
+        return std::unexpected(WindowError{std::move(answer->error().message)});
+    }
+    return std::move(**answer);
+}
+
+WindowResult<platform::PhysicalSize> WindowHandle::inner_size() const {
+    return query<platform::PhysicalSize>([](Window& w) { return w.inner_size(); });
+}
+WindowResult<platform::PhysicalPosition> WindowHandle::outer_position() const {
+    return query<platform::PhysicalPosition>([](Window& w) { return w.outer_position(); });
+}
+WindowResult<bool> WindowHandle::is_maximized() const {
+    return query<bool>([](Window& w) { return w.is_maximized(); });
+}
+WindowResult<bool> WindowHandle::is_minimized() const {
+    return query<bool>([](Window& w) { return w.is_minimized(); });
+}
+WindowResult<bool> WindowHandle::is_visible() const {
+    return query<bool>([](Window& w) { return w.is_visible(); });
+}
+WindowResult<bool> WindowHandle::is_decorated() const {
+    return query<bool>([](Window& w) { return w.is_decorated(); });
+}
+WindowResult<bool> WindowHandle::is_fullscreen() const {
+    return query<bool>([](Window& w) { return w.is_fullscreen(); });
+}
+WindowResult<std::vector<platform::Monitor>> WindowHandle::monitors() const {
+    return query<std::vector<platform::Monitor>>([](Window& w) { return w.monitors(); });
+}
+
+WindowResult<void> WindowHandle::close() const {
+    return request([](Window& w) { return w.request_close(); });
+}
+WindowResult<void> WindowHandle::hide() const {
+    return request([](Window& w) { return w.hide(); });
+}
+WindowResult<void> WindowHandle::show() const {
+    return request([](Window& w) { return w.show(); });
+}
+WindowResult<void> WindowHandle::minimize() const {
+    return request([](Window& w) { return w.minimize(); });
+}
+WindowResult<void> WindowHandle::unminimize() const {
+    return request([](Window& w) { return w.unminimize(); });
+}
+WindowResult<void> WindowHandle::maximize() const {
+    return request([](Window& w) { return w.maximize(); });
+}
+WindowResult<void> WindowHandle::unmaximize() const {
+    return request([](Window& w) { return w.unmaximize(); });
+}
+WindowResult<void> WindowHandle::set_decorations(bool decorated) const {
+    return request([decorated](Window& w) { return w.set_decorations(decorated); });
+}
+WindowResult<void> WindowHandle::set_position(platform::PhysicalPosition position) const {
+    return request([position](Window& w) { return w.set_position(position); });
+}
+WindowResult<void> WindowHandle::set_size(platform::PhysicalSize size) const {
+    return request([size](Window& w) { return w.set_size(size); });
+}
+WindowResult<void> WindowHandle::set_fullscreen(bool fullscreen) const {
+    return request([fullscreen](Window& w) { return w.set_fullscreen(fullscreen); });
+}
+WindowResult<void> WindowHandle::set_focus() const {
+    return request([](Window& w) { return w.set_focus(); });
+}
+WindowResult<void> WindowHandle::start_dragging() const {
+    return request([](Window& w) { return w.start_dragging(); });
+}
+
+}  // namespace kandrel::shell

@@ -1,0 +1,64 @@
+#include "src/shell/worker_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "support/fatal/thread_name.hpp"
+
+namespace kandrel::shell {
+namespace {
+
+TEST(WorkerPool, RunsTasksOnItsOwnNamedThreads) {
+    auto pool = WorkerPool::start("pool", 2);
+    ASSERT_TRUE(pool.has_value());
+    std::mutex mutex;
+    std::set<std::string> names;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(pool->submit([&] {
+            std::lock_guard lock{mutex};
+            names.emplace(fatal::current_thread_name());
+            ++done;
+        }));
+    }
+    while (done < 20) {
+        std::this_thread::yield();
+    }
+    for (const std::string& name : names) {
+        EXPECT_TRUE(name == "pool 1" || name == "pool 2") << name;
+    }
+}
+
+TEST(WorkerPool, ShutdownDropsQueuedTasksUnrunAndRefusesNewOnes) {
+    auto pool = WorkerPool::start("pool", 1);
+    ASSERT_TRUE(pool.has_value());
+    std::promise<void> started;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    ASSERT_TRUE(pool->submit([&started, released] {
+        started.set_value();
+        released.wait();
+    }));
+    started.get_future().wait();
+    // Queued behind the blocked task; its destructor shows it was dropped.
+    auto dropped = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = dropped;
+    bool ran = false;
+    ASSERT_TRUE(pool->submit([&ran, dropped = std::move(dropped)] { ran = true; }));
+    std::thread releaser{[&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release.set_value();
+    }};
+    pool->shutdown();
+    releaser.join();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(pool->submit([] {}));
+}
+
+}  // namespace
+}  // namespace kandrel::shell
