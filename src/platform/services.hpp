@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,14 +38,22 @@ class Services {
     // The variable's value; nothing when it is unset or not valid text.
     [[nodiscard]] virtual std::optional<std::string> environment_variable(
         std::string_view name) = 0;
+    // The locale name of the user's default user-interface language ("en-US"); nothing when the
+    // system names none. A backend that has no such setting keeps this default.
+    [[nodiscard]] virtual std::optional<std::string> user_interface_language() {
+        return std::nullopt;
+    }
 
     // Single instance. Main thread (the event-loop thread).
     virtual PlatformResult<NamedMutexCreation> create_named_mutex(std::string_view name) = 0;
     [[nodiscard]] virtual std::optional<HandoverTarget> find_handover_window(
         std::string_view class_name, std::string_view title) = 0;
-    // Waits until the receiving window has handled the message; its outcome is not reported.
+    // Waits until the receiving window has handled the message, but no longer than `timeout`
+    // and not at all for a window whose thread the system deems hung (Windows:
+    // SendMessageTimeoutW with SMTO_ABORTIFHUNG). Its outcome is not reported.
     virtual void send_handover(HandoverTarget target, std::uint64_t tag,
-                               std::span<const std::uint8_t> payload) = 0;
+                               std::span<const std::uint8_t> payload,
+                               std::chrono::milliseconds timeout) = 0;
     virtual PlatformResult<std::unique_ptr<HandoverWindow>> create_handover_window(
         std::string_view class_name, std::string_view title, HandoverReceiver receiver) = 0;
 

@@ -27,8 +27,9 @@ struct HandoverTarget {
     std::uintptr_t handle{0};
 };
 
-// Receives one hand-over message on the event-loop thread: its tag and the payload bytes up to
-// their first NUL byte.
+// Receives one hand-over message on the event-loop thread: its tag and exactly the bytes the
+// sender declared (Windows: cbData bytes at lpData; empty when lpData is null). The bytes are
+// foreign input: they need not hold a NUL, and the receiver reads nothing beyond them.
 using HandoverReceiver = std::function<void(std::uint64_t tag, std::span<const std::uint8_t>)>;
 
 // This instance's invisible hand-over window; destroyed with the object, which releases the

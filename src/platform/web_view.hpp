@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/platform/platform_error.hpp"
+#include "src/webview/web_view_settings.hpp"
 
 namespace kandrel::platform {
 
@@ -51,8 +52,25 @@ struct CustomScheme {
     CustomSchemeHandler handler;
 };
 
-// What the shell decided for one web view before any platform call. Settings that come
-// straight from the window definition are read from the definition by the web-view layer.
+// What the shell decided for one web view before any platform call. The backend takes every
+// setting from here, not from the window definition.
+//
+// Order of creation, which every backend keeps (Platform::create_web_view; the shell shows the
+// missing-runtime dialog instead of calling it when no runtime was found):
+//  1. the web context of `profile_folder` is joined (webview::WebContextTable::join, with
+//     `automation`), then the engine's environment is created for that folder with
+//     `browser_arguments` and the environment options of `settings`, then the controller with
+//     the background colour and private mode;
+//  2. the profile's colour scheme, the background colour and the rest of `settings` are applied
+//     before any script is registered; a setting the installed engine does not offer is
+//     skipped, any other failure fails the creation;
+//  3. the event hooks, the web-view shim, `on_message`, the filters of `custom_schemes`
+//     (webview::custom_scheme_filter) and then every entry of `page_scripts`, in order, each
+//     confirmed before the next, so that all are in place before the first navigation;
+//  4. the first navigation to `address`, none for "about:blank";
+//  5. only then the web view is made visible and, with `settings.focus`, focused; the engine's
+//     own drop handling is switched off with `settings.shell_handles_drops`, and the resize
+//     border overlay made with `settings.resize_borders`.
 struct WebViewSpec {
     std::string label;
     // Address of the first navigation; "about:blank" means none.
@@ -65,6 +83,9 @@ struct WebViewSpec {
     std::vector<std::string> page_scripts;
     std::vector<CustomScheme> custom_schemes;
     MessageHandler on_message;
+    webview::WebViewSettings settings;
+    // Automation mode: the web view records no key of its web context; nothing else differs.
+    bool automation{false};
 };
 
 // A web view filling the client area of its window.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "src/shell/builtin_plugins.hpp"
 #include "src/shell/startup_failures.hpp"
 #include "src/shell/web_view_preparation.hpp"
 
@@ -111,6 +112,14 @@ void Runtime::create_configured_window(const window::WindowDefinition& definitio
     if (spec->label.empty()) {
         spec->label = definition.label;
     }
+    // Page calls reach the host through the bridge's scheme and message hook, unless the
+    // preparer has put them in place itself.
+    const bool has_ipc =
+        std::any_of(spec->custom_schemes.begin(), spec->custom_schemes.end(),
+                    [](const platform::CustomScheme& s) { return s.name == "ipc"; });
+    if (PageBridge* bridge = find_page_bridge(plugins); bridge != nullptr && !has_ipc) {
+        bridge->add_endpoints(handle(), *spec);
+    }
     // A window or web view that cannot be created is reported to nobody; it never appears.
     (void)create_window_with_web_view(definition, std::move(*spec));
 }
@@ -164,11 +173,16 @@ void Runtime::handle_window_event(std::uint64_t id, const platform::WindowEvent&
         }
         gone.window->set_event_handler({});
         const WindowHandle handle = window_handle(id, gone.label);
+        const std::string gone_web_view = gone.web_view_label;
         // The window's own call that raised the event may still be on the stack.
         destroyed_.push_back(std::move(gone));
         release_destroyed_later();
         for (const auto& plugin : plugins) {
             plugin->on_window_event(handle, event);
+        }
+        if (PageBridge* bridge = find_page_bridge(plugins)) {
+            bridge->forget_web_view(gone_web_view);
+            bridge->emit_window_event(this->handle(), handle.label(), "corvel://destroyed", "null");
         }
         if (live_windows().empty()) {
             request_exit(std::nullopt);
@@ -184,8 +198,15 @@ void Runtime::handle_window_event(std::uint64_t id, const platform::WindowEvent&
         plugin->on_window_event(handle, event);
     }
     if (std::holds_alternative<platform::CloseRequested>(event)) {
-        // Only a page listener for the close request could keep the window open, and the pages
-        // of this application may not register one: the window goes.
+        // Only a page listener of this window for the close request keeps it open.
+        if (PageBridge* bridge = find_page_bridge(plugins)) {
+            bridge->emit_window_event(this->handle(), entry->label, "corvel://close-requested",
+                                      "null");
+            if (bridge->window_listens(entry->web_view_label, entry->label,
+                                       "corvel://close-requested")) {
+                return;
+            }
+        }
         if (platform::Window* closing = window(id)) {
             (void)closing->destroy();
         }

@@ -11,9 +11,9 @@ namespace kandrel::shell {
 class AppHandle;
 
 // The shell's preparation of a configured window's web view, used unless the builder was given
-// another: the window's label, no first navigation, and the plugins' page scripts in list
-// order. The web-view layer (address, profile folder, browser arguments, page-script list and
-// the page-call scheme) takes this place.
+// another: the web-view layer's whole spec for the definition and the application's
+// configuration (address, profile folder, browser arguments, settings, automation mode), with
+// the plugins' page scripts in list order.
 [[nodiscard]] std::expected<platform::WebViewSpec, std::string> prepare_web_view(
     const AppHandle& app, const window::WindowDefinition& definition);
 

@@ -1,6 +1,5 @@
 #include "tests/fakes/fake_services.hpp"
 
-#include <algorithm>
 #include <random>
 #include <utility>
 
@@ -35,8 +34,18 @@ std::uintptr_t FakeSession::add_handover_window(std::string class_name, std::str
 }
 
 void FakeSession::remove_handover_window(std::uintptr_t handle) {
-    std::lock_guard lock{mutex_};
-    windows_.erase(handle);
+    platform::HandoverReceiver released;
+    {
+        std::lock_guard lock{mutex_};
+        auto found = windows_.find(handle);
+        if (found == windows_.end()) {
+            return;
+        }
+        released = std::move(found->second.receiver);
+        windows_.erase(found);
+    }
+    // Released outside the lock: what the receiver owns may ask the session in its destructor.
+    released = nullptr;
 }
 
 std::optional<std::uintptr_t> FakeSession::find_handover_window(std::string_view class_name,
@@ -56,15 +65,20 @@ bool FakeSession::deliver(std::uintptr_t handle, std::uint64_t tag,
     {
         std::lock_guard lock{mutex_};
         auto found = windows_.find(handle);
-        if (found == windows_.end()) {
+        if (found == windows_.end() || found->second.unresponsive) {
             return false;
         }
         receiver = found->second.receiver;
     }
-    // Like the system's copy-data message, the receiver sees the bytes up to the first NUL.
-    const auto end = std::find(payload.begin(), payload.end(), std::uint8_t{0});
-    receiver(tag, payload.first(static_cast<std::size_t>(end - payload.begin())));
+    receiver(tag, payload);
     return true;
+}
+
+void FakeSession::set_unresponsive(std::uintptr_t handle) {
+    std::lock_guard lock{mutex_};
+    if (auto found = windows_.find(handle); found != windows_.end()) {
+        found->second.unresponsive = true;
+    }
 }
 
 std::size_t FakeSession::handover_windows() const {
@@ -142,6 +156,10 @@ std::optional<std::string> FakeServices::environment_variable(std::string_view n
     return std::nullopt;
 }
 
+std::optional<std::string> FakeServices::user_interface_language() {
+    return settings.user_interface_language;
+}
+
 platform::PlatformResult<platform::NamedMutexCreation> FakeServices::create_named_mutex(
     std::string_view name) {
     if (settings.mutex_failure) {
@@ -162,7 +180,9 @@ std::optional<platform::HandoverTarget> FakeServices::find_handover_window(
 }
 
 void FakeServices::send_handover(platform::HandoverTarget target, std::uint64_t tag,
-                                 std::span<const std::uint8_t> payload) {
+                                 std::span<const std::uint8_t> payload,
+                                 std::chrono::milliseconds timeout) {
+    last_send_timeout_ = timeout;
     session_->deliver(target.handle, tag, payload);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,15 +30,19 @@ class FakeSession {
     void remove_handover_window(std::uintptr_t handle);
     [[nodiscard]] std::optional<std::uintptr_t> find_handover_window(std::string_view class_name,
                                                                      std::string_view title) const;
-    // Delivers to the window's receiver on the calling thread; false when there is none.
+    // Delivers the bytes as they are to the window's receiver on the calling thread; false when
+    // there is no such window or it does not respond.
     bool deliver(std::uintptr_t handle, std::uint64_t tag, std::span<const std::uint8_t> payload);
     [[nodiscard]] std::size_t handover_windows() const;
+    // A window whose thread is hung: sends to it give up without delivering.
+    void set_unresponsive(std::uintptr_t handle);
 
   private:
     struct HandoverEntry {
         std::string class_name;
         std::string title;
         platform::HandoverReceiver receiver;
+        bool unresponsive{false};
     };
     mutable std::mutex mutex_;
     std::multiset<std::string> mutexes_;
@@ -54,6 +59,7 @@ struct FakeServicesSettings {
     std::optional<std::string> current_directory{"C:\\Users\\tester"};
     std::vector<std::string> arguments{"C:\\Program Files\\Kandrel\\kandrel.exe"};
     std::map<std::string, std::string, std::less<>> environment;
+    std::optional<std::string> user_interface_language;
     std::optional<std::string> mutex_failure;
 };
 
@@ -67,13 +73,15 @@ class FakeServices final : public platform::Services {
     [[nodiscard]] platform::PlatformResult<std::string> current_directory() override;
     [[nodiscard]] std::vector<std::string> arguments() override;
     [[nodiscard]] std::optional<std::string> environment_variable(std::string_view name) override;
+    [[nodiscard]] std::optional<std::string> user_interface_language() override;
 
     platform::PlatformResult<platform::NamedMutexCreation> create_named_mutex(
         std::string_view name) override;
     [[nodiscard]] std::optional<platform::HandoverTarget> find_handover_window(
         std::string_view class_name, std::string_view title) override;
     void send_handover(platform::HandoverTarget target, std::uint64_t tag,
-                       std::span<const std::uint8_t> payload) override;
+                       std::span<const std::uint8_t> payload,
+                       std::chrono::milliseconds timeout) override;
     platform::PlatformResult<std::unique_ptr<platform::HandoverWindow>> create_handover_window(
         std::string_view class_name, std::string_view title,
         platform::HandoverReceiver receiver) override;
@@ -84,10 +92,15 @@ class FakeServices final : public platform::Services {
     FakeServicesSettings settings;
     [[nodiscard]] int missing_runtime_dialogs() const { return dialogs_; }
     [[nodiscard]] FakeSession& session() { return *session_; }
+    // The bound of the last hand-over sent; none before.
+    [[nodiscard]] std::optional<std::chrono::milliseconds> last_send_timeout() const {
+        return last_send_timeout_;
+    }
 
   private:
     std::shared_ptr<FakeSession> session_;
     int dialogs_{0};
+    std::optional<std::chrono::milliseconds> last_send_timeout_;
 };
 
 }  // namespace kandrel::fakes

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "src/platform/platform.hpp"
+
+namespace kandrel::app {
+
+// The program's start-up on `platform`, in this order: the shell builder; the single-instance
+// plugin around on_second_instance; the window-state plugin (".window-state.json", every state
+// flag); the application context, built from the empty asset table on the thread "generated
+// corvel context creation" with an 8 MiB stack and joined; the application build; the event
+// loop. Never returns: the process ends in the event loop (0), in the single-instance set-up of a
+// later start (0), or with a fatal report (101). Run it on the thread named "main".
+[[noreturn]] void run_kandrel(std::shared_ptr<platform::Platform> platform);
+
+}  // namespace kandrel::app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/platform/web_view.hpp"
+#include "support/json/value.hpp"
+
+namespace kandrel::chromium {
+
+// The page binding through which the shim hands posted texts to the host.
+inline constexpr std::string_view message_binding = "__kandrelWebViewPost";
+
+// The shim that gives every document `window.chrome.webview.postMessage`, as the web engine
+// of the product does: it takes the page binding into its closure (the global goes), and hands
+// every text posted to it to the binding; other values are not texts and are dropped.
+[[nodiscard]] std::string web_view_shim_script(std::string_view binding);
+
+struct DevToolsCommand {
+    std::string method;
+    json::Value params;
+};
+
+// What one page session (the web view's own target, and every frame target attached below
+// it) is given before its first document, in this order: the domains whose events we read;
+// the settings (user agent, background colour, scripts off, colour scheme); the binding and
+// the shim; every page script in order; the request filters of the custom schemes; and the
+// auto-attachment of child targets, paused until they have had the same.
+[[nodiscard]] std::vector<DevToolsCommand> page_setup_commands(const platform::WebViewSpec& spec);
+
+}  // namespace kandrel::chromium

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "src/platform/platform.hpp"
+#include "src/platform/win32/services.hpp"
+
+namespace kandrel::win32 {
+
+// The Windows platform: Win32 event loop and windows, the Windows services, and the WebView2
+// runtime found through its loader at run time.
+class Platform final : public platform::Platform {
+  public:
+    // Declares per-monitor DPI awareness: make it before the first window.
+    Platform();
+
+    [[nodiscard]] platform::PlatformResult<std::unique_ptr<platform::EventLoop>> create_event_loop()
+        override;
+    [[nodiscard]] platform::PlatformResult<std::unique_ptr<platform::Window>> create_window(
+        platform::EventLoop& loop, const window::WindowDefinition& definition) override;
+    [[nodiscard]] bool detect_web_view_runtime() override;
+    // The WebView2 layer is not part of this build yet: creation fails with a text of its own,
+    // which the shell, like any creation failure, reports to nobody.
+    [[nodiscard]] platform::PlatformResult<std::unique_ptr<platform::WebView>> create_web_view(
+        platform::Window& host, const window::WindowDefinition& definition,
+        platform::WebViewSpec spec) override;
+    [[nodiscard]] platform::Services& services() override { return services_; }
+
+  private:
+    Services services_;
+};
+
+}  // namespace kandrel::win32

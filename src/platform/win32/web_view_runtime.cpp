@@ -1,0 +1,26 @@
+#include "src/platform/win32/web_view_runtime.hpp"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "src/platform/win32/module_function.hpp"
+#include "src/platform/win32/unique_handle.hpp"
+
+namespace kandrel::win32 {
+
+bool detect_web_view_runtime() noexcept {
+    const UniqueModule loader{
+        LoadLibraryExW(L"WebView2Loader.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)};
+    using VersionFn = HRESULT WINAPI(const wchar_t*, wchar_t**);
+    auto* available_version =
+        module_function<VersionFn>(loader.get(), "GetAvailableCoreWebView2BrowserVersionString");
+    if (available_version == nullptr) {
+        return false;
+    }
+    wchar_t* version = nullptr;
+    const HRESULT result = available_version(nullptr, &version);
+    CoTaskMemFree(version);
+    return SUCCEEDED(result);
+}
+
+}  // namespace kandrel::win32

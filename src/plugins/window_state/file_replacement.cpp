@@ -1,0 +1,309 @@
+#include "src/plugins/window_state/file_replacement.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "support/fatal/system_error.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace kandrel::window_state {
+namespace {
+
+using Path = std::filesystem::path;
+using Result = std::expected<void, std::string>;
+
+std::unexpected<std::string> system_failure(std::int32_t code) {
+    return std::unexpected(fatal::SystemError::from_code(code).display());
+}
+
+#ifdef _WIN32
+
+std::unexpected<std::string> last_failure() {
+    return system_failure(static_cast<std::int32_t>(GetLastError()));
+}
+
+class File {
+  public:
+    explicit File(HANDLE handle) : handle_{handle} {}
+    File(File&& other) noexcept : handle_{std::exchange(other.handle_, INVALID_HANDLE_VALUE)} {}
+    File& operator=(File&&) = delete;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+    [[nodiscard]] bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+    // Returns the bytes taken, 0 when the system took none, or a failure.
+    std::expected<std::size_t, std::string> write_some(std::string_view bytes) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+        DWORD written = 0;
+        if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr)) {
+            return last_failure();
+        }
+        return static_cast<std::size_t>(written);
+    }
+    Result flush() {
+        if (!FlushFileBuffers(handle_)) {
+            return last_failure();
+        }
+        return {};
+    }
+    Result close() {
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        if (!CloseHandle(handle)) {
+            return last_failure();
+        }
+        return {};
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+std::expected<File, std::string> create_file(const Path& path) {
+    File file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (!file.is_open()) {
+        return last_failure();
+    }
+    return file;
+}
+
+bool is_folder(const Path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// 0, or the system's error code.
+std::int32_t make_directory(const Path& path) {
+    return CreateDirectoryW(path.c_str(), nullptr) ? 0 : static_cast<std::int32_t>(GetLastError());
+}
+
+bool is_not_found(std::int32_t code) {
+    return code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND;
+}
+
+// The move refuses a read-only target by itself.
+Result check_replaceable(const Path&) {
+    return {};
+}
+
+// Replaces the target in one step; the data reaches the disk before the call returns.
+Result move_over(const Path& from, const Path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return last_failure();
+    }
+    return {};
+}
+
+void remove_file(const Path& path) {
+    DeleteFileW(path.c_str());
+}
+
+unsigned long process_id() {
+    return GetCurrentProcessId();
+}
+
+#else
+
+std::unexpected<std::string> last_failure() {
+    return system_failure(errno);
+}
+
+class File {
+  public:
+    explicit File(int descriptor) : descriptor_{descriptor} {}
+    File(File&& other) noexcept : descriptor_{std::exchange(other.descriptor_, -1)} {}
+    File& operator=(File&&) = delete;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+
+    // Returns the bytes taken, 0 when the system took none, or a failure. An interrupted write
+    // is tried again.
+    std::expected<std::size_t, std::string> write_some(std::string_view bytes) {
+        for (;;) {
+            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written >= 0) {
+                return static_cast<std::size_t>(written);
+            }
+            if (errno != EINTR) {
+                return last_failure();
+            }
+        }
+    }
+    Result flush() {
+        if (::fsync(descriptor_) != 0) {
+            return last_failure();
+        }
+        return {};
+    }
+    Result close() {
+        if (::close(std::exchange(descriptor_, -1)) != 0) {
+            return last_failure();
+        }
+        return {};
+    }
+
+  private:
+    int descriptor_;
+};
+
+std::expected<File, std::string> create_file(const Path& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return last_failure();
+    }
+    return File{descriptor};
+}
+
+bool is_folder(const Path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// 0, or the system's error code.
+std::int32_t make_directory(const Path& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool is_not_found(std::int32_t code) {
+    return code == ENOENT;
+}
+
+// A rename would replace even a read-only file; refuse what a write in place could not open.
+Result check_replaceable(const Path& target) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        return last_failure();
+    }
+    constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((status.st_mode & write_bits) == 0) {
+        return system_failure(EACCES);
+    }
+    if (::access(target.c_str(), W_OK) != 0) {
+        return last_failure();
+    }
+    return {};
+}
+
+Result move_over(const Path& from, const Path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return last_failure();
+    }
+    // The rename itself reaches the disk with the folder's own entry; where that cannot be
+    // flushed the file is replaced all the same.
+    const int folder = ::open(to.parent_path().empty() ? "." : to.parent_path().c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+void remove_file(const Path& path) {
+    ::unlink(path.c_str());
+}
+
+unsigned long process_id() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+#endif
+
+Result write_all(File& file, std::string_view text) {
+    while (!text.empty()) {
+        auto written = file.write_some(text);
+        if (!written) {
+            return std::unexpected(std::move(written.error()));
+        }
+        if (*written == 0) {
+            return std::unexpected(std::string{write_whole_buffer_text});
+        }
+        text.remove_prefix(*written);
+    }
+    return {};
+}
+
+// Writes, flushes and closes the temporary file.
+Result write_temporary(const Path& path, std::string_view text) {
+    auto file = create_file(path);
+    if (!file) {
+        return std::unexpected(std::move(file.error()));
+    }
+    if (auto done = write_all(*file, text); !done) {
+        return done;
+    }
+    if (auto done = file->flush(); !done) {
+        return done;
+    }
+    return file->close();
+}
+
+}  // namespace
+
+// The folder first, its parents only when they are missing: the error is the one the system
+// gives for the folder itself.
+Result create_folders(const Path& folder) {
+    if (folder.empty() || is_folder(folder)) {
+        return {};
+    }
+    std::int32_t code = make_directory(folder);
+    if (code != 0 && is_not_found(code) && folder.has_relative_path() &&
+        folder.parent_path() != folder) {
+        if (auto parent = create_folders(folder.parent_path()); !parent) {
+            return parent;
+        }
+        code = make_directory(folder);
+    }
+    // Made meanwhile by someone else is as good as made.
+    if (code != 0 && !is_folder(folder)) {
+        return system_failure(code);
+    }
+    return {};
+}
+
+Result replace_file(const Path& target, std::string_view text) {
+    if (auto replaceable = check_replaceable(target); !replaceable) {
+        return replaceable;
+    }
+    // One name per process: saves of one process never overlap (the table lock is held across
+    // them), and the process id keeps another instance's save apart.
+    Path temporary = target;
+    temporary += ".";
+    temporary += std::to_string(process_id());
+    temporary += ".tmp";
+    auto written = write_temporary(temporary, text);
+    if (written) {
+        written = move_over(temporary, target);
+    }
+    if (!written) {
+        remove_file(temporary);
+    }
+    return written;
+}
+
+}  // namespace kandrel::window_state

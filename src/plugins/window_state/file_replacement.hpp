@@ -1,0 +1,33 @@
+#pragma once
+// Writing the state file so that no failure can leave it half written.
+//
+// The new text goes to a temporary file beside the target, which is flushed to the disk and then
+// moved over the target in one step (rename on Linux; MoveFileExW with replace-existing and
+// write-through on Windows). A crash, a full disk or a power cut thus leaves either the old file
+// or the new one. On failure the target keeps its old content and the temporary file is removed.
+//
+// A read-only target is never replaced. On Windows the move itself refuses it. On Linux a rename
+// needs only the folder's permission, and root passes every permission check, so the target's
+// mode is checked first: a file that the caller may not write, or that has no write bit at all
+// (as `chmod a-w` leaves it), fails with the system's "Permission denied".
+//
+// Errors are texts: a system error as "<message> (os error <code>)", and "failed to write whole
+// buffer" when the system accepts no bytes.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kandrel::window_state {
+
+inline constexpr std::string_view write_whole_buffer_text = "failed to write whole buffer";
+
+// Creates the folder and every missing parent.
+[[nodiscard]] std::expected<void, std::string> create_folders(const std::filesystem::path& folder);
+
+// Replaces the content of `target` with `text`, or leaves it as it was.
+[[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& target,
+                                                            std::string_view text);
+
+}  // namespace kandrel::window_state

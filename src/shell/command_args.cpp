@@ -1,0 +1,110 @@
+#include "src/shell/command_args.hpp"
+
+#include <utility>
+#include <variant>
+
+#include "support/json/value_ref.hpp"
+
+namespace kandrel::shell {
+
+std::string invalid_args_text(std::string_view key, std::string_view command,
+                              std::string_view reason) {
+    std::string text = "invalid args `";
+    text += key;
+    text += "` for command `";
+    text += command;
+    text += "`: ";
+    text += reason;
+    return text;
+}
+
+std::string missing_key_reason(std::string_view command, std::string_view key) {
+    std::string text = "command ";
+    text += command;
+    text += " missing required key ";
+    text += key;
+    return text;
+}
+
+std::string bytes_payload_reason(std::string_view command, std::string_view key) {
+    std::string text = "command ";
+    text += command;
+    text += " expected a value for key ";
+    text += key;
+    text += " but the IPC call used a bytes payload";
+    return text;
+}
+
+std::string runtime_error_text(const WindowError& error) {
+    return "runtime error: " + error.message;
+}
+
+std::string CommandArgs::error(std::string_view key, std::string_view reason) const {
+    return invalid_args_text(key, command_, reason);
+}
+
+std::expected<std::optional<json::Value>, std::string> CommandArgs::find(
+    std::string_view key) const {
+    const auto* payload = std::get_if<nlohmann::json>(&body_);
+    if (payload == nullptr) {
+        return std::unexpected(error(key, bytes_payload_reason(command_, key)));
+    }
+    if (!payload->is_object()) {
+        return std::optional<json::Value>{};
+    }
+    const auto found = payload->find(key);
+    if (found == payload->end()) {
+        return std::optional<json::Value>{};
+    }
+    // The reader's types work on the program's own JSON value type.
+    return std::optional<json::Value>{json::Value(*found)};
+}
+
+std::expected<std::string, std::string> CommandArgs::required_string(std::string_view key) const {
+    auto value = find(key);
+    if (!value) {
+        return std::unexpected(std::move(value.error()));
+    }
+    if (!*value) {
+        return std::unexpected(error(key, missing_key_reason(command_, key)));
+    }
+    auto text = json::ValueRef(**value).as_string();
+    if (!text) {
+        return std::unexpected(error(key, text.error().message()));
+    }
+    return std::string{*text};
+}
+
+std::expected<std::optional<std::string>, std::string> CommandArgs::optional_string(
+    std::string_view key) const {
+    auto value = find(key);
+    if (!value) {
+        return std::unexpected(std::move(value.error()));
+    }
+    if (!*value || (*value)->is_null()) {
+        return std::optional<std::string>{};
+    }
+    auto text = json::ValueRef(**value).as_string();
+    if (!text) {
+        return std::unexpected(error(key, text.error().message()));
+    }
+    return std::optional<std::string>{std::string{*text}};
+}
+
+std::expected<std::optional<std::uint32_t>, std::string> CommandArgs::optional_u32(
+    std::string_view key) const {
+    auto value = find(key);
+    if (!value) {
+        return std::unexpected(std::move(value.error()));
+    }
+    if (!*value || (*value)->is_null()) {
+        return std::optional<std::uint32_t>{};
+    }
+    auto number = json::ValueRef(**value).as_integer<std::uint32_t>();
+    if (!number) {
+        return std::unexpected(error(key, number.error().message()));
+    }
+    return std::optional<std::uint32_t>{*number};
+}
+
+}  // namespace kandrel::shell

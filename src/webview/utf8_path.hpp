@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace kandrel::webview {
+
+// A path from UTF-8 text; a plain std::string would be read in the system's code page on
+// Windows.
+[[nodiscard]] std::filesystem::path path_from_utf8(std::string_view utf8);
+
+}  // namespace kandrel::webview

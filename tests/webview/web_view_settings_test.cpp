@@ -1,0 +1,118 @@
+#include "src/webview/web_view_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "context/window/main_window_definition.hpp"
+#include "context/window/user_agent.hpp"
+#include "src/webview/custom_scheme_filter.hpp"
+
+namespace kandrel::webview {
+namespace {
+
+using window::Color;
+
+constexpr Color transparent_black{.red = 0, .green = 0, .blue = 0, .alpha = 0};
+
+struct ColorCase {
+    const char* name;
+    bool transparent;
+    std::optional<Color> given;
+    std::optional<Color> expected;            // the default background colour (options, controller)
+    std::optional<Color> after_on_windows_7;  // set on the controller after creation there
+};
+
+class BackgroundColorTest : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(BackgroundColorTest, FollowsTheRule) {
+    const ColorCase& c = GetParam();
+    window::WindowDefinition definition;
+    definition.transparent = c.transparent;
+    definition.backgroundColor = c.given;
+    const WebViewSettings settings = make_web_view_settings(definition, std::nullopt);
+    EXPECT_EQ(default_background_color(definition), c.expected);
+    EXPECT_EQ(settings.background_color, c.expected);
+    EXPECT_EQ(background_color_after_creation(settings, false), c.expected);
+    EXPECT_EQ(background_color_after_creation(settings, true), c.after_on_windows_7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colors, BackgroundColorTest,
+    ::testing::Values(ColorCase{"None", false, std::nullopt, std::nullopt, std::nullopt},
+                      ColorCase{"Opaque", false, Color{5, 150, 105, 255}, Color{5, 150, 105, 255},
+                                Color{5, 150, 105, 255}},
+                      ColorCase{"AnyAlphaButZeroIsOpaque", false, Color{1, 2, 3, 1},
+                                Color{1, 2, 3, 255}, Color{1, 2, 3, 255}},
+                      ColorCase{"AlphaZeroIsTransparentExceptOnWindows7", false, Color{1, 2, 3, 0},
+                                Color{1, 2, 3, 0}, Color{1, 2, 3, 255}},
+                      ColorCase{"TransparentWinsOverAColor", true, Color{5, 150, 105, 255},
+                                transparent_black, std::nullopt},
+                      ColorCase{"TransparentAlone", true, std::nullopt, transparent_black,
+                                std::nullopt}),
+    [](const auto& test_case) { return std::string{test_case.param.name}; });
+
+TEST(WebViewSettingsTest, TheMainWindowsSettings) {
+    const WebViewSettings settings =
+        make_web_view_settings(window::make_main_window_definition("Kandrel"), "de-DE");
+    EXPECT_EQ(settings.user_agent, window::main_window_user_agent);
+    EXPECT_EQ(settings.background_color, (Color{0x05, 0x96, 0x69, 255}));
+    EXPECT_FALSE(settings.transparent);
+    EXPECT_FALSE(settings.zoom);
+    EXPECT_TRUE(settings.scripts);
+    EXPECT_TRUE(settings.general_autofill);
+    EXPECT_TRUE(settings.focus);
+    EXPECT_TRUE(settings.shell_handles_drops);
+    EXPECT_FALSE(settings.https_scheme);
+    EXPECT_FALSE(settings.incognito);
+    EXPECT_FALSE(settings.browser_extensions);
+    EXPECT_EQ(settings.scroll_bar_style, window::ScrollBarStyle::Default);
+    EXPECT_EQ(settings.language, "de-DE");
+    EXPECT_EQ(settings.target_version, "143.0.3650.58");
+    EXPECT_EQ(settings.theme, std::nullopt);
+    EXPECT_TRUE(settings.resize_borders);
+}
+
+TEST(WebViewSettingsTest, EachFieldReachesItsSetting) {
+    window::WindowDefinition definition = window::make_main_window_definition("Kandrel");
+    definition.decorations = true;
+    definition.zoomHotkeysEnabled = true;
+    definition.javascriptDisabled = true;
+    definition.generalAutofillEnabled = false;
+    definition.focus = false;
+    definition.dragDropEnabled = false;
+    definition.useHttpsScheme = true;
+    definition.incognito = true;
+    definition.browserExtensionsEnabled = true;
+    definition.scrollBarStyle = window::ScrollBarStyle::FluentOverlay;
+    definition.theme = window::Theme::Dark;
+    const WebViewSettings settings = make_web_view_settings(definition, std::nullopt);
+    EXPECT_EQ(settings.user_agent, window::main_window_user_agent);
+    EXPECT_TRUE(settings.zoom);
+    EXPECT_FALSE(settings.scripts);
+    EXPECT_FALSE(settings.general_autofill);
+    EXPECT_FALSE(settings.focus);
+    EXPECT_FALSE(settings.shell_handles_drops);
+    EXPECT_TRUE(settings.https_scheme);
+    EXPECT_TRUE(settings.incognito);
+    EXPECT_TRUE(settings.browser_extensions);
+    EXPECT_EQ(settings.scroll_bar_style, window::ScrollBarStyle::FluentOverlay);
+    EXPECT_EQ(settings.language, std::nullopt);
+    EXPECT_EQ(settings.theme, window::Theme::Dark);
+    // A decorated window draws its own borders.
+    EXPECT_FALSE(settings.resize_borders);
+}
+
+TEST(WebViewSettingsTest, DeveloperToolsStayOffWhateverTheDefinitionSays) {
+    static_assert(!WebViewSettings::devtools);
+    window::WindowDefinition asked;
+    asked.devtools = true;
+    EXPECT_EQ(make_web_view_settings(asked, std::nullopt),
+              make_web_view_settings(window::WindowDefinition{}, std::nullopt));
+}
+
+TEST(WebViewSettingsTest, CustomSchemeFilters) {
+    EXPECT_EQ(custom_scheme_filter("ipc", false), "http://ipc.*");
+    EXPECT_EQ(custom_scheme_filter("corvel", true), "https://corvel.*");
+}
+
+}  // namespace
+}  // namespace kandrel::webview
