@@ -5,8 +5,14 @@ set -euo pipefail
 what=${1:-test}
 
 packages=(cmake ninja-build g++ nlohmann-json3-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# The Linux program runs its web view in Chromium.
+packages+=(chromium)
 if [[ $what == test ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+  # The Windows build's tests: kandrel.exe and the Win32 layer under Wine on a virtual display.
+  packages+=(wine wine64 xvfb xdotool python3)
+  # The Chromium tests serve the frontend over TLS with a certificate made at test time.
+  packages+=(openssl)
 fi
 
 missing=()
