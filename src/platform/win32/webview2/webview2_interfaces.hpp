@@ -6,15 +6,18 @@
 //
 // How they were checked: the method list and order of every interface was compared, slot by
 // slot, with the published reference (the learn.microsoft.com WebView2 Win32 reference pages and
-// the generated interface listings that reproduce its order, found through the documentation
-// look-up). Counts confirmed there: the environment 5 methods, the environment options 8, the
-// controller 23, the web view 58, the settings 18; each completion handler one Invoke.
-// The interface identifiers could NOT be confirmed through the documentation look-up (the
-// reference pages do not print them); the values below are written from the published interface
-// definitions as remembered and must be checked against a real runtime before release. A wrong
-// identifier makes QueryInterface fail (an interface is then taken as missing); it cannot corrupt
-// a call. Methods of an interface that the layer never calls keep their slot with a loose
-// signature (void* for interfaces not declared here).
+// public listings that reproduce its order with slot numbers). Counts confirmed there: the
+// environment 5 methods, the environment options 8, the controller 23, the web view 58, the
+// settings 18; the later web-view versions up to _22 place
+// AddWebResourceRequestedFilterWithRequestSourceKinds at slot 123, the controller's
+// put_DefaultBackgroundColor at 27 and put_AllowExternalDrop at 37, the environment's
+// CreateCoreWebView2ControllerOptions at 20, the settings' get_UserAgent at 21. Every interface
+// identifier was compared with several public listings of the published type library.
+//
+// Methods the layer never calls keep their slot with a loose signature: void* for interfaces not
+// declared here, and no parameters at all for the slots of the later versions, which are listed
+// in the KANDREL_WEBVIEW2_*_SLOTS macros so that an implementation (the tests' stand-in runtime)
+// can fill them in one line each.
 
 // clang-format off
 #include <windows.h>
@@ -52,6 +55,19 @@ struct ICoreWebView2Controller;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Settings;
 struct ICoreWebView2WebMessageReceivedEventArgs;
+struct ICoreWebView2WebResourceRequestedEventHandler;
+struct ICoreWebView2WebResourceResponse;
+struct ICoreWebView2WindowCloseRequestedEventHandler;
+struct ICoreWebView2NewWindowRequestedEventHandler;
+struct ICoreWebView2ControllerOptions;
+struct ICoreWebView2Profile;
+
+// COREWEBVIEW2_PREFERRED_COLOR_SCHEME.
+enum class PreferredColorScheme : std::int32_t { automatic = 0, light = 1, dark = 2 };
+
+// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL and COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL.
+inline constexpr std::int32_t web_resource_context_all = 0;
+inline constexpr std::uint32_t request_source_kinds_all = 0xFFFFFFFFU;
 
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
     static constexpr GUID iid{
@@ -140,10 +156,9 @@ struct ICoreWebView2Environment : IUnknown {
         0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
     virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status_code,
-                                                                LPCWSTR reason_phrase,
-                                                                LPCWSTR headers,
-                                                                void** response) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase,
+                              LPCWSTR headers, ICoreWebView2WebResourceResponse** response) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) = 0;
     virtual HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(void* handler,
                                                                      EventToken* token) = 0;
@@ -264,7 +279,8 @@ struct ICoreWebView2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR event_name,
                                                                        void** receiver) = 0;
     virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(void* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(
+        ICoreWebView2NewWindowRequestedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(void* handler,
                                                                EventToken* token) = 0;
@@ -277,19 +293,384 @@ struct ICoreWebView2 : IUnknown {
                                                                            EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(void* handler,
-                                                               EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+        ICoreWebView2WebResourceRequestedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri,
                                                                     int resource_context) = 0;
     virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR uri,
                                                                        int resource_context) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(void* handler,
-                                                               EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(
+        ICoreWebView2WindowCloseRequestedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventToken token) = 0;
 
   protected:
     ~ICoreWebView2() = default;
+};
+
+// Slots of the later versions that the layer never calls: declared without parameters, in the
+// reference's order. X(name) is applied to each.
+#define KANDREL_DECLARE_UNUSED_SLOT(name) virtual HRESULT STDMETHODCALLTYPE name() = 0;
+
+// clang-format off
+#define KANDREL_WEBVIEW2_2_TO_12_SLOTS(X)                                                   \
+    /* _2 */ X(add_WebResourceResponseReceived) X(remove_WebResourceResponseReceived)       \
+    X(NavigateWithWebResourceRequest) X(add_DOMContentLoaded) X(remove_DOMContentLoaded)    \
+    X(get_CookieManager) X(get_Environment)                                                 \
+    /* _3 */ X(TrySuspend) X(Resume) X(get_IsSuspended) X(SetVirtualHostNameToFolderMapping) \
+    X(ClearVirtualHostNameToFolderMapping)                                                  \
+    /* _4 */ X(add_FrameCreated) X(remove_FrameCreated) X(add_DownloadStarting)            \
+    X(remove_DownloadStarting)                                                              \
+    /* _5 */ X(add_ClientCertificateRequested) X(remove_ClientCertificateRequested)        \
+    /* _6 */ X(OpenTaskManagerWindow)                                                       \
+    /* _7 */ X(PrintToPdf)                                                                  \
+    /* _8 */ X(add_IsMutedChanged) X(remove_IsMutedChanged) X(get_IsMuted) X(put_IsMuted)  \
+    X(add_IsDocumentPlayingAudioChanged) X(remove_IsDocumentPlayingAudioChanged)            \
+    X(get_IsDocumentPlayingAudio)                                                           \
+    /* _9 */ X(add_IsDefaultDownloadDialogOpenChanged)                                     \
+    X(remove_IsDefaultDownloadDialogOpenChanged) X(get_IsDefaultDownloadDialogOpen)         \
+    X(OpenDefaultDownloadDialog) X(CloseDefaultDownloadDialog)                              \
+    X(get_DefaultDownloadDialogCornerAlignment) X(put_DefaultDownloadDialogCornerAlignment) \
+    X(get_DefaultDownloadDialogMargin) X(put_DefaultDownloadDialogMargin)                   \
+    /* _10 */ X(add_BasicAuthenticationRequested) X(remove_BasicAuthenticationRequested)   \
+    /* _11 */ X(CallDevToolsProtocolMethodForSession) X(add_ContextMenuRequested)          \
+    X(remove_ContextMenuRequested)                                                          \
+    /* _12 */ X(add_StatusBarTextChanged) X(remove_StatusBarTextChanged)                   \
+    X(get_StatusBarText)
+
+#define KANDREL_WEBVIEW2_14_TO_21_SLOTS(X)                                                  \
+    /* _14 */ X(add_ServerCertificateErrorDetected) X(remove_ServerCertificateErrorDetected) \
+    X(ClearServerCertificateErrorActions)                                                   \
+    /* _15 */ X(add_FaviconChanged) X(remove_FaviconChanged) X(get_FaviconUri)             \
+    X(GetFavicon)                                                                           \
+    /* _16 */ X(Print) X(ShowPrintUI) X(PrintToPdfStream)                                   \
+    /* _17 */ X(PostSharedBufferToScript)                                                   \
+    /* _18 */ X(add_LaunchingExternalUriScheme) X(remove_LaunchingExternalUriScheme)       \
+    /* _19 */ X(get_MemoryUsageTargetLevel) X(put_MemoryUsageTargetLevel)                  \
+    /* _20 */ X(get_FrameId)                                                                \
+    /* _21 */ X(ExecuteScriptWithResult)
+
+// Environment2 to Environment9.
+#define KANDREL_ENVIRONMENT_2_TO_9_SLOTS(X)                                                 \
+    X(CreateWebResourceRequest) X(CreateCoreWebView2CompositionController)                  \
+    X(CreateCoreWebView2PointerInfo) X(GetAutomationProviderForWindow)                      \
+    X(add_BrowserProcessExited) X(remove_BrowserProcessExited) X(CreatePrintSettings)       \
+    X(get_UserDataFolder) X(add_ProcessInfosChanged) X(remove_ProcessInfosChanged)          \
+    X(GetProcessInfos) X(CreateContextMenuItem)
+
+// Controller3.
+#define KANDREL_CONTROLLER_3_SLOTS(X)                                                       \
+    X(get_RasterizationScale) X(put_RasterizationScale) X(get_ShouldDetectMonitorScaleChanges) \
+    X(put_ShouldDetectMonitorScaleChanges) X(add_RasterizationScaleChanged)                 \
+    X(remove_RasterizationScaleChanged) X(get_BoundsMode) X(put_BoundsMode)
+// clang-format on
+
+struct ICoreWebView2_13 : ICoreWebView2 {
+    static constexpr GUID iid{
+        0xf75f09a8, 0x667e, 0x4983, {0x88, 0xd6, 0xc8, 0x77, 0x3f, 0x31, 0x5e, 0x84}};
+    KANDREL_WEBVIEW2_2_TO_12_SLOTS(KANDREL_DECLARE_UNUSED_SLOT)
+    virtual HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) = 0;
+
+  protected:
+    ~ICoreWebView2_13() = default;
+};
+
+struct ICoreWebView2_22 : ICoreWebView2_13 {
+    static constexpr GUID iid{
+        0xdb75dfc7, 0xa857, 0x4632, {0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a}};
+    KANDREL_WEBVIEW2_14_TO_21_SLOTS(KANDREL_DECLARE_UNUSED_SLOT)
+    virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+        LPCWSTR uri, std::int32_t resource_context, std::uint32_t request_source_kinds) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+        LPCWSTR uri, std::int32_t resource_context, std::uint32_t request_source_kinds) = 0;
+
+  protected:
+    ~ICoreWebView2_22() = default;
+};
+
+struct ICoreWebView2Profile : IUnknown {
+    static constexpr GUID iid{
+        0x79110ad3, 0xcd5d, 0x4373, {0x8b, 0xc3, 0xc6, 0x06, 0x58, 0xf1, 0x7a, 0x5f}};
+    virtual HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* enabled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR* path) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR* path) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR path) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(PreferredColorScheme* scheme) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(PreferredColorScheme scheme) = 0;
+
+  protected:
+    ~ICoreWebView2Profile() = default;
+};
+
+struct ICoreWebView2Environment10 : ICoreWebView2Environment {
+    static constexpr GUID iid{
+        0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
+    KANDREL_ENVIRONMENT_2_TO_9_SLOTS(KANDREL_DECLARE_UNUSED_SLOT)
+    virtual HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+        HWND parent, ICoreWebView2ControllerOptions* options,
+        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionControllerWithOptions() = 0;
+
+  protected:
+    ~ICoreWebView2Environment10() = default;
+};
+
+struct ICoreWebView2ControllerOptions : IUnknown {
+    static constexpr GUID iid{
+        0x12aae616, 0x8ccb, 0x44ec, {0xbc, 0xb3, 0xeb, 0x18, 0x31, 0x88, 0x16, 0x35}};
+    virtual HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* enabled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL enabled) = 0;
+
+  protected:
+    ~ICoreWebView2ControllerOptions() = default;
+};
+
+struct ICoreWebView2ControllerOptions2 : ICoreWebView2ControllerOptions {
+    static constexpr GUID iid{
+        0x06c991d8, 0x9e7e, 0x11ed, {0xa8, 0xfc, 0x02, 0x42, 0xac, 0x12, 0x00, 0x02}};
+    virtual HRESULT STDMETHODCALLTYPE get_ScriptLocale(LPWSTR* locale) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ScriptLocale(LPCWSTR locale) = 0;
+
+  protected:
+    ~ICoreWebView2ControllerOptions2() = default;
+};
+
+struct ICoreWebView2ControllerOptions3 : ICoreWebView2ControllerOptions2 {
+    static constexpr GUID iid{
+        0xb32b191a, 0x8998, 0x57ca, {0xb7, 0xcb, 0xe0, 0x46, 0x17, 0xe4, 0xce, 0x4a}};
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(Colour* colour) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Colour colour) = 0;
+
+  protected:
+    ~ICoreWebView2ControllerOptions3() = default;
+};
+
+struct ICoreWebView2Controller2 : ICoreWebView2Controller {
+    static constexpr GUID iid{
+        0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(Colour* colour) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Colour colour) = 0;
+
+  protected:
+    ~ICoreWebView2Controller2() = default;
+};
+
+struct ICoreWebView2Controller4 : ICoreWebView2Controller2 {
+    static constexpr GUID iid{
+        0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
+    KANDREL_CONTROLLER_3_SLOTS(KANDREL_DECLARE_UNUSED_SLOT)
+    virtual HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* allow) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) = 0;
+
+  protected:
+    ~ICoreWebView2Controller4() = default;
+};
+
+// The later settings, one property each (Settings4 has two, Settings2 the user agent).
+#define KANDREL_DECLARE_SETTINGS(name, base, type, property, d1, d2, d3, ...) \
+    struct name : base {                                                      \
+        static constexpr GUID iid{d1, d2, d3, {__VA_ARGS__}};                 \
+        virtual HRESULT STDMETHODCALLTYPE get_##property(type* value) = 0;    \
+        virtual HRESULT STDMETHODCALLTYPE put_##property(type value) = 0;     \
+                                                                              \
+      protected:                                                              \
+        ~name() = default;                                                    \
+    };
+
+struct ICoreWebView2Settings2 : ICoreWebView2Settings {
+    static constexpr GUID iid{
+        0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
+    virtual HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* user_agent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR user_agent) = 0;
+
+  protected:
+    ~ICoreWebView2Settings2() = default;
+};
+
+KANDREL_DECLARE_SETTINGS(ICoreWebView2Settings3, ICoreWebView2Settings2, BOOL,
+                         AreBrowserAcceleratorKeysEnabled, 0xfdb5ab74, 0xaf33, 0x4854, 0x84, 0xf0,
+                         0x0a, 0x63, 0x1d, 0xeb, 0x5e, 0xba)
+
+struct ICoreWebView2Settings4 : ICoreWebView2Settings3 {
+    static constexpr GUID iid{
+        0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
+    virtual HRESULT STDMETHODCALLTYPE get_IsPasswordAutosaveEnabled(BOOL* enabled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL enabled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* enabled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;
+
+  protected:
+    ~ICoreWebView2Settings4() = default;
+};
+
+KANDREL_DECLARE_SETTINGS(ICoreWebView2Settings5, ICoreWebView2Settings4, BOOL, IsPinchZoomEnabled,
+                         0x183e7052, 0x1d03, 0x43a0, 0xab, 0x99, 0x98, 0xe0, 0x43, 0xb6, 0x6b, 0x39)
+KANDREL_DECLARE_SETTINGS(ICoreWebView2Settings6, ICoreWebView2Settings5, BOOL,
+                         IsSwipeNavigationEnabled, 0x11cb3acd, 0x9bc8, 0x43b8, 0x83, 0xbf, 0xf4,
+                         0x07, 0x53, 0x71, 0x4f, 0x87)
+// COREWEBVIEW2_PDF_TOOLBAR_ITEMS, a flag set.
+KANDREL_DECLARE_SETTINGS(ICoreWebView2Settings7, ICoreWebView2Settings6, std::int32_t,
+                         HiddenPdfToolbarItems, 0x488dc902, 0x35ef, 0x42d2, 0xbc, 0x7d, 0x94, 0xb6,
+                         0x5c, 0x4b, 0xc4, 0x9c)
+KANDREL_DECLARE_SETTINGS(ICoreWebView2Settings8, ICoreWebView2Settings7, BOOL,
+                         IsReputationCheckingRequired, 0x9e6b0e8f, 0x86ad, 0x4e81, 0x81, 0x47, 0xa9,
+                         0xb5, 0xed, 0xb6, 0x86, 0x50)
+KANDREL_DECLARE_SETTINGS(ICoreWebView2Settings9, ICoreWebView2Settings8, BOOL,
+                         IsNonClientRegionSupportEnabled, 0x0528a73b, 0xe92d, 0x49f4, 0x92, 0x7a,
+                         0xe5, 0x47, 0xdd, 0xda, 0xa3, 0x7d)
+
+#undef KANDREL_DECLARE_SETTINGS
+
+// The web-resource family: a custom-scheme request, its answer and the deferral that lets the
+// answer come later.
+struct ICoreWebView2Deferral : IUnknown {
+    static constexpr GUID iid{
+        0xc10e7f7b, 0xb585, 0x46f0, {0xa6, 0x23, 0x8b, 0xef, 0xbf, 0x3e, 0x4e, 0xe0}};
+    virtual HRESULT STDMETHODCALLTYPE Complete() = 0;
+
+  protected:
+    ~ICoreWebView2Deferral() = default;
+};
+
+struct ICoreWebView2HttpHeadersCollectionIterator : IUnknown {
+    static constexpr GUID iid{
+        0x0702fc30, 0xf43b, 0x47bb, {0xab, 0x52, 0xa4, 0x2c, 0xb5, 0x52, 0xad, 0x9f}};
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has_next) = 0;
+
+  protected:
+    ~ICoreWebView2HttpHeadersCollectionIterator() = default;
+};
+
+struct ICoreWebView2HttpRequestHeaders : IUnknown {
+    static constexpr GUID iid{
+        0xe86cac0e, 0x5523, 0x465c, {0xb5, 0x36, 0x8f, 0xb9, 0xfc, 0x8c, 0x8c, 0x60}};
+    virtual HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** iterator) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) = 0;
+
+  protected:
+    ~ICoreWebView2HttpRequestHeaders() = default;
+};
+
+struct ICoreWebView2HttpResponseHeaders : IUnknown {
+    static constexpr GUID iid{
+        0x03c5ff5a, 0x9b45, 0x4a88, {0x88, 0x1c, 0x89, 0xa9, 0xf3, 0x28, 0x61, 0x9c}};
+    virtual HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator** iterator) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) = 0;
+
+  protected:
+    ~ICoreWebView2HttpResponseHeaders() = default;
+};
+
+struct ICoreWebView2WebResourceRequest : IUnknown {
+    static constexpr GUID iid{
+        0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
+    virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR method) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Content(IStream** content) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Content(IStream* content) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) = 0;
+
+  protected:
+    ~ICoreWebView2WebResourceRequest() = default;
+};
+
+struct ICoreWebView2WebResourceResponse : IUnknown {
+    static constexpr GUID iid{
+        0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
+    virtual HRESULT STDMETHODCALLTYPE get_Content(IStream** content) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Content(IStream* content) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** headers) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StatusCode(int status) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* reason) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR reason) = 0;
+
+  protected:
+    ~ICoreWebView2WebResourceResponse() = default;
+};
+
+struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x453e667f, 0x12c7, 0x49d4, {0xbe, 0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a}};
+    virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** response) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ResourceContext(std::int32_t* context) = 0;
+
+  protected:
+    ~ICoreWebView2WebResourceRequestedEventArgs() = default;
+};
+
+struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
+    using Signature = HRESULT(ICoreWebView2* sender,
+                              ICoreWebView2WebResourceRequestedEventArgs* args);
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                             ICoreWebView2WebResourceRequestedEventArgs* args) = 0;
+
+  protected:
+    ~ICoreWebView2WebResourceRequestedEventHandler() = default;
+};
+
+// The page asked to close its window (window.close()).
+struct ICoreWebView2WindowCloseRequestedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
+    using Signature = HRESULT(ICoreWebView2* sender, IUnknown* args);
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
+
+  protected:
+    ~ICoreWebView2WindowCloseRequestedEventHandler() = default;
+};
+
+struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
+    virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* web_view) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** web_view) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user_initiated) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(void** features) = 0;
+
+  protected:
+    ~ICoreWebView2NewWindowRequestedEventArgs() = default;
+};
+
+struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+    using Signature = HRESULT(ICoreWebView2* sender,
+                              ICoreWebView2NewWindowRequestedEventArgs* args);
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                             ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+
+  protected:
+    ~ICoreWebView2NewWindowRequestedEventHandler() = default;
 };
 
 }  // namespace kandrel::win32::webview2
