@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "src/page_scripts/script_texts.hpp"
 #include "src/platform/win32/dpi.hpp"
 #include "src/platform/win32/event_loop.hpp"
 #include "src/platform/win32/top_level_window.hpp"
 #include "src/platform/win32/web_view_runtime.hpp"
+#include "src/platform/win32/webview2/webview2_web_view.hpp"
 
 namespace kandrel::win32 {
 
@@ -18,6 +20,7 @@ platform::PlatformResult<std::unique_ptr<platform::EventLoop>> Platform::create_
     if (!loop) {
         return std::unexpected(std::move(loop.error()));
     }
+    loop_ = loop->get();
     return std::unique_ptr<platform::EventLoop>{std::move(*loop)};
 }
 
@@ -35,9 +38,23 @@ bool Platform::detect_web_view_runtime() {
 }
 
 platform::PlatformResult<std::unique_ptr<platform::WebView>> Platform::create_web_view(
-    platform::Window&, const window::WindowDefinition&, platform::WebViewSpec) {
-    return std::unexpected(
-        platform::PlatformError{"web views are not available in this build of the program"});
+    platform::Window& host, const window::WindowDefinition&, platform::WebViewSpec spec) {
+    auto* window = dynamic_cast<TopLevelWindow*>(&host);
+    if (window == nullptr || window->handle() == nullptr) {
+        return std::unexpected(
+            platform::PlatformError{"the window is not a window of this platform"});
+    }
+    if (loop_ == nullptr || !loop_->is_loop_thread()) {
+        return std::unexpected(
+            platform::PlatformError{"web views are made on the event-loop thread only"});
+    }
+    webview::WebContextRecord context = contexts_.join(spec.profile_folder, spec.automation);
+    auto web_view = webview2::WebView2WebView::create(
+        *window, *loop_, std::move(spec), page_scripts::js::web_view_shim, std::move(context));
+    if (!web_view) {
+        return std::unexpected(std::move(web_view.error()));
+    }
+    return std::unique_ptr<platform::WebView>{std::move(*web_view)};
 }
 
 }  // namespace kandrel::win32

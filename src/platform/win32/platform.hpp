@@ -2,6 +2,7 @@
 
 #include "src/platform/platform.hpp"
 #include "src/platform/win32/services.hpp"
+#include "src/webview/web_context_table.hpp"
 
 namespace kandrel::win32 {
 
@@ -23,15 +24,22 @@ class Platform final : public platform::Platform {
     [[nodiscard]] platform::PlatformResult<std::unique_ptr<platform::Window>> create_window(
         platform::EventLoop& loop, const window::WindowDefinition& definition) override;
     [[nodiscard]] bool detect_web_view_runtime() override;
-    // The WebView2 layer is not part of this build yet: creation fails with a text of its own,
-    // which the shell, like any creation failure, reports to nobody.
+    // A WebView2 web view filling `host`, a window of this platform. Its web context is joined
+    // first; every later step is the WebView2 layer's (webview2/webview2_web_view.hpp).
     [[nodiscard]] platform::PlatformResult<std::unique_ptr<platform::WebView>> create_web_view(
         platform::Window& host, const window::WindowDefinition& definition,
         platform::WebViewSpec spec) override;
     [[nodiscard]] platform::Services& services() override { return services_; }
 
+    [[nodiscard]] const webview::WebContextTable& web_contexts() const { return contexts_; }
+
   private:
     Services services_;
+    webview::WebContextTable contexts_;
+    // The event loop made last, on the thread that creates the windows and web views: answers
+    // given to a web view on other threads are carried there. The shell keeps the loop until
+    // every web view is gone.
+    platform::EventLoop* loop_{nullptr};
 };
 
 }  // namespace kandrel::win32

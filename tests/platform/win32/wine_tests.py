@@ -4,6 +4,7 @@
     wine_tests.py unit EXE                          the Win32 layer's self-checking test program
     wine_tests.py resources KANDREL_EXE ICO MANIFEST  the executable's resources, read from the file
     wine_tests.py program KANDREL_EXE PROBE_EXE     kandrel.exe as a user starts it under Wine
+    wine_tests.py webview KANDREL_EXE FAKE_DLL      kandrel.exe's whole road with the stand-in runtime
 
 Each Wine run gets a prefix of its own in a temporary folder and a virtual display (Xvfb) of its
 own; every wait is bounded, so a hang fails the test instead of blocking the run. Needs wine64,
@@ -11,7 +12,10 @@ Xvfb and xdotool (scripts/setup.sh installs them for the test command).
 """
 
 import argparse
+import contextlib
+import difflib
 import glob
+import json
 import os
 import pathlib
 import re
@@ -334,10 +338,10 @@ def run_resources(exe, ico, manifest):
 class Run:
     """One kandrel.exe process with its standard error in a file."""
 
-    def __init__(self, prefix, exe, *args):
+    def __init__(self, prefix, exe, *args, env=None):
         self.stderr_path = pathlib.Path(prefix.path) / f"stderr-{time.monotonic_ns()}.txt"
         self.stderr = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen(prefix.command(exe, *args), env=prefix.env,
+        self.process = subprocess.Popen(prefix.command(exe, *args), env=env or prefix.env,
                                         cwd=pathlib.Path(exe).parent, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
 
@@ -451,6 +455,395 @@ def run_program(exe, probe_exe):
                 run.kill()
 
 
+# --- webview ------------------------------------------------------------------------------------
+
+FRONTEND = "https://app.quellmark.example/?app=palvery"
+BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+                     "--autoplay-policy=no-user-gesture-required")
+WRONG_KEY = "wrong-key-0123456789"
+# What the stand-in journals when the program misuses it.
+FAULTS = ("wrong thread", "unexpected ", "deferral completed twice", "request hook failed",
+          "play list", "no dispatcher")
+QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def unquote(text):
+    """The fake journal's quoted text, unescaped."""
+    out, at = bytearray(), 0
+    raw = text.encode("utf-8")
+    while at < len(raw):
+        if raw[at:at + 1] == b"\\":
+            kind = raw[at + 1:at + 2]
+            if kind == b"x":
+                out.append(int(raw[at + 2:at + 4], 16))
+                at += 4
+                continue
+            out += {b"n": b"\n", b"r": b"\r", b"t": b"\t"}.get(kind, kind)
+            at += 2
+        else:
+            out += raw[at:at + 1]
+            at += 1
+    return out.decode("utf-8", errors="replace")
+
+
+def quoted_values(line):
+    return [unquote(value) for value in QUOTED.findall(line)]
+
+
+def fnv1a(data):
+    value = 0xcbf29ce484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016x}"
+
+
+def main_window_user_agent():
+    source = (ROOT / "context" / "window" / "user_agent.hpp").read_text()
+    body = source.split("main_window_user_agent =", 1)[1].split(";\n", 1)[0]
+    return "".join(re.findall(r'"([^"]*)"', body))
+
+
+def encoded(command):
+    return command.replace(":", "%3A").replace("|", "%7C")
+
+
+def played(command, method="POST"):
+    """The journal's line for a played request of `command`."""
+    return f'play request {method} "http://ipc.localhost/{encoded(command)}"'
+
+
+def page_request(command, callback, key="{key}", method="POST", body="{}"):
+    """A page call to the custom scheme, as the invoke transport sends it."""
+    return "\n".join([
+        f"request {method} http://ipc.localhost/{encoded(command)}",
+        "header Content-Type: application/json",
+        f"header Corvel-Callback: {callback}",
+        f"header Corvel-Error: {callback + 1}",
+        f"header Corvel-Invoke-Key: {key}",
+        "header Origin: {origin}",
+        f"body {body}",
+    ])
+
+
+MINIMIZE = played("plugin:window|minimize")
+
+# The first run's list: the window commands change the real window, a refused command, a wrong
+# method and a body that is not JSON are answered with their texts, a wrong key gets no answer,
+# the message road answers by script, and close ends the run.
+FIRST_RUN = "\n".join([
+    "wait 300",
+    "state",
+    page_request("plugin:window|minimize", 1),
+    page_request("plugin:window|toggle_maximize", 3),
+    page_request("plugin:window|maximize", 5),
+    page_request("plugin:window|minimize", 7, method="GET"),
+    page_request("plugin:window|hide", 15, body="{"),
+    page_request("plugin:window|minimize", 9, key=WRONG_KEY),
+    'message {"cmd":"plugin:window|is_maximized","callback":11,"error":12,'
+    '"options":{"customProtocolIpcBlocked":true},"payload":{},"__CORVEL_INVOKE_KEY__":"{key}"}',
+    page_request("plugin:window|close", 13),
+    "",
+])
+# The second run's: the restored window at start, then close.
+SECOND_RUN = "\n".join(["wait 1000", "state", page_request("plugin:window|close", 1), ""])
+
+
+class FakeRun:
+    """kandrel.exe beside the stand-in loader, playing `play_list`; its journal once it ended."""
+
+    def __init__(self, prefix, folder, name, play_list, **variables):
+        self.folder = pathlib.Path(folder)
+        self.journal_path = self.folder / f"{name}-journal.txt"
+        script_path = self.folder / f"{name}-play-list.txt"
+        script_path.write_text(play_list)
+        env = dict(prefix.env)
+        env.update({
+            "KANDREL_FAKE_WEBVIEW_JOURNAL": windows_path(self.journal_path),
+            "KANDREL_FAKE_WEBVIEW_SCRIPT": windows_path(script_path),
+        })
+        env.update(variables)
+        self.run = Run(prefix, self.folder / "kandrel.exe", env=env)
+
+    def finish(self, seconds):
+        self.code = self.run.wait(seconds)
+        self.errors = self.run.standard_error().decode("utf-8", errors="replace")
+        self.lines = self.journal_path.read_text(errors="replace").splitlines() \
+            if self.journal_path.exists() else []
+        return self
+
+    def index(self, prefix, start=0):
+        for at in range(start, len(self.lines)):
+            if self.lines[at].startswith(prefix):
+                return at
+        raise Failure(f"the journal has no line {prefix!r} after line {start}")
+
+    def having(self, prefix):
+        return [line for line in self.lines if line.startswith(prefix)]
+
+    def after(self, line_prefix, occurrence=1):
+        """The journal lines of the played entry whose line starts with `line_prefix` (its
+        `occurrence`-th), up to the next entry."""
+        start = -1
+        for _ in range(occurrence):
+            start = self.index(line_prefix, start + 1)
+        end = start + 1
+        while end < len(self.lines) and not self.lines[end].startswith("play "):
+            end += 1
+        return self.lines[start + 1:end]
+
+
+@contextlib.contextmanager
+def journal_shown_on_failure(run):
+    try:
+        yield
+    except Failure:
+        print("the journal:\n" + "\n".join(run.lines), flush=True)
+        print("standard error:\n" + run.errors, flush=True)
+        raise
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def answer_of(lines):
+    found = [line for line in lines if line.startswith(("answer ", "no answer"))]
+    if len(found) != 1:
+        raise Failure(f"not one answer among {lines}")
+    line = found[0]
+    if line.startswith("no answer"):
+        return None
+    status = int(re.search(r"status=(\d+)", line).group(1))
+    headers_text, body = quoted_values(line)[1:3]
+    headers = dict(header.split(": ", 1) for header in headers_text.split("\n") if header)
+    return status, headers, body
+
+
+def window_of(lines):
+    found = [line for line in lines if line.startswith("window ")]
+    if not found:
+        raise Failure(f"no window state among {lines}")
+    return dict(field.split("=", 1) for field in found[-1].split()[1:])
+
+
+def check_creation_order(run, later_interfaces):
+    lines = run.lines
+    at = run.index
+    environment = at("CreateCoreWebView2EnvironmentWithOptions")
+    navigate = at("web_view Navigate")
+    expect(lines[environment + 1:environment + 7] == [
+        f'options AdditionalBrowserArguments "{BROWSER_ARGUMENTS}"',
+        lines[environment + 2],
+        'options TargetCompatibleBrowserVersion "143.0.3650.58"',
+        "options AllowSingleSignOnUsingOSPrimaryAccount 0",
+        "options AreBrowserExtensionsEnabled 0",
+        "options ScrollBarStyle 0"],
+        "the environment options: the browser arguments, the target version, no single sign-on, "
+        "no extensions, the default scroll bars")
+    expect(re.fullmatch(r'options Language "[A-Za-z]{2,3}(-[A-Za-z0-9]+)*"',
+                        lines[environment + 2]) is not None,
+           f"the language is a locale name ({lines[environment + 2]})")
+    completed = at("completion CreateCoreWebView2EnvironmentWithOptions")
+    controller = at("environment CreateCoreWebView2Controller", completed)
+    settings = [index for index, line in enumerate(lines) if line.startswith("settings ")]
+    scripts = [index for index, line in enumerate(lines)
+               if line.startswith("web_view AddScriptToExecuteOnDocumentCreated")]
+    expect(settings and len(scripts) > 1, "settings and page scripts are registered")
+    expect(environment < completed < controller < at("controller get_CoreWebView2") < settings[0],
+           "the environment, then its completion, the controller, the web view, the settings")
+    expect(settings[-1] < scripts[0], "every setting is applied before the first page script")
+    shim = (ROOT / "src" / "page_scripts" / "js" / "web_view_shim.js").read_bytes()
+    first = lines[scripts[0]]
+    expect(f"length={len(shim)} " in first and f"digest={fnv1a(shim)} " in first,
+           "the first page script is the web-view shim, byte for byte")
+    unconfirmed = [number for number, index in enumerate(scripts, start=1)
+                   if not at(f"completion AddScriptToExecuteOnDocumentCreated #{number}", index) <
+                   (scripts[number] if number < len(scripts) else navigate)]
+    expect(not unconfirmed, f"each of the {len(scripts)} page scripts is confirmed before the "
+                            f"next, the last before Navigate (unconfirmed: {unconfirmed})")
+    carrier = run.having("invoke key found in script #")
+    expect(len(carrier) == 1 and carrier[0] != "invoke key found in script #1",
+           "one later page script carries the invoke key")
+    expect(settings[-1] < at("web_view add_WindowCloseRequested") <
+           at("web_view add_NewWindowRequested") < scripts[0],
+           "the window-close hook, then the new-window hook, before the shim")
+    hooks = [at("web_view add_WebMessageReceived"), at("web_view add_WebResourceRequested")]
+    expect(scripts[0] < hooks[0] < hooks[1] < scripts[1],
+           "after the shim: the message hook, then the request hook, then the other scripts")
+    filters = [line for line in lines if "AddWebResourceRequestedFilter" in line]
+    expect(len(filters) == 1 and quoted_values(filters[0]) == ["http://ipc.*"] and
+           filters[0].endswith(' 0 0xffffffff' if later_interfaces else ' 0'),
+           f"one filter for the custom scheme, all resource kinds and request sources ({filters})")
+    expect(lines[navigate] == f'web_view Navigate "{FRONTEND}"',
+           "Navigate goes to the frontend address with its query")
+    later = [at("controller put_IsVisible 1", navigate), at("controller MoveFocus 0", navigate)]
+    if later_interfaces:
+        later.append(at("controller put_AllowExternalDrop 0", navigate))
+    else:
+        expect(not run.having("controller put_AllowExternalDrop"),
+               "external drops are left alone where the controller lacks the interface")
+    expect(later == sorted(later), "then visible, focused, and external drops left to the shell")
+    agents = run.having("settings put_UserAgent")
+    if later_interfaces:
+        expect(agents == [f'settings put_UserAgent "{main_window_user_agent()}"'],
+               "the user agent is the main window's")
+    else:
+        expect(agents == [], "no user agent is set where the runtime lacks the interface")
+    faults = [line for line in lines
+              if line.startswith(FAULTS) or "(not made by the environment)" in line]
+    expect(not faults, "every call came on the web view's thread, to a method the layer declares "
+                       f"as used; no hook failed, no request was answered twice ({faults})")
+
+
+def check_first_run(run, prefix):
+    check_creation_order(run, later_interfaces=True)
+    # The settings of creation in their order; accelerator keys, a fixed setting, may stand
+    # anywhere among them.
+    puts = [line.split()[1] for line in run.having("settings put_")]
+    expect([name for name in puts if name != "put_AreBrowserAcceleratorKeysEnabled"] == [
+        "put_IsStatusBarEnabled", "put_AreDefaultContextMenusEnabled", "put_IsZoomControlEnabled",
+        "put_AreDevToolsEnabled", "put_IsScriptEnabled", "put_UserAgent",
+        "put_IsGeneralAutofillEnabled", "put_IsPinchZoomEnabled", "put_IsSwipeNavigationEnabled",
+        "put_IsNonClientRegionSupportEnabled"], f"the settings in their order ({puts})")
+    flags = {line.split()[1]: line.split()[2] for line in run.having("settings put_")
+             if not line.startswith("settings put_UserAgent")}
+    expect(flags == {
+        "put_IsStatusBarEnabled": "0", "put_AreDefaultContextMenusEnabled": "1",
+        "put_IsZoomControlEnabled": "0", "put_AreDevToolsEnabled": "0", "put_IsScriptEnabled": "1",
+        "put_AreBrowserAcceleratorKeysEnabled": "1", "put_IsGeneralAutofillEnabled": "1",
+        "put_IsPinchZoomEnabled": "0", "put_IsSwipeNavigationEnabled": "0",
+        "put_IsNonClientRegionSupportEnabled": "1"},
+        "with the main window's values: no status bar, zoom, developer tools or swipe; scripts, "
+        "autofill, context menus, accelerator keys and non-client regions on")
+    colour = run.index("controller put_DefaultBackgroundColor")
+    expect(run.index("controller get_CoreWebView2") < run.index("profile put_PreferredColorScheme")
+           < colour < run.index("settings put_"),
+           "the web view, the profile's colour scheme, the colour, then the settings")
+    expect(run.having("controller put_DefaultBackgroundColor") ==
+           ["controller put_DefaultBackgroundColor a=255 r=5 g=150 b=105"],
+           "the background colour #059669, opaque, on the controller")
+
+    # The profile folder, made before the runtime was asked for it.
+    folder = quoted_values(run.lines[run.index("CreateCoreWebView2EnvironmentWithOptions")])
+    local = glob.glob(os.path.join(prefix.path, "drive_c", "users", "*", "AppData", "Local",
+                                   IDENTIFIER))
+    local = [path for path in local if "Public" not in path]
+    expect(local and folder == [f"C:\\users\\{pathlib.Path(local[0]).parts[-4]}\\AppData"
+                                f"\\Local\\{IDENTIFIER}"],
+           f"the profile folder is {IDENTIFIER} in the prefix's local application data ({folder})")
+
+    before = window_of([run.lines[run.index("window ")]])
+    expect(before["visible"] == "1" and before["iconic"] == "0" and before["zoomed"] == "0",
+           "at start the window is shown, neither minimised nor maximised")
+    ok = {"Corvel-Response": "ok", "Content-Type": "application/json",
+          "Access-Control-Allow-Origin": "*", "Access-Control-Expose-Headers": "Corvel-Response"}
+
+    minimize = run.after(MINIMIZE)
+    status, headers, body = answer_of(minimize)
+    expect(status == 200 and body == "null" and all(headers.get(k) == v for k, v in ok.items()),
+           f"minimize is answered 200, ok, null, with both CORS headers ({headers})")
+    expect(window_of(minimize)["iconic"] == "1", "and the Wine window is minimised")
+
+    toggle = run.after(played("plugin:window|toggle_maximize"))
+    status, headers, body = answer_of(toggle)
+    expect(status == 200 and headers.get("Corvel-Response") == "ok" and body == "null",
+           "toggle_maximize is answered ok")
+    state = window_of(toggle)
+    expect(state["zoomed"] == "1" and state["iconic"] == "0",
+           "and the minimised window comes back maximised")
+
+    refused = answer_of(run.after(played("plugin:window|maximize")))
+    expect(refused[0] == 200 and refused[1].get("Corvel-Response") == "error" and
+           refused[2] == '"Command plugin:window|maximize not allowed by ACL"',
+           f"a command without a grant is answered with its refusal text ({refused})")
+    wrong_method = answer_of(run.after("play request GET"))
+    expect(wrong_method[0] == 405 and wrong_method[1].get("Content-Type") == "text/plain" and
+           wrong_method[2] == "only POST and OPTIONS are allowed" and
+           "Corvel-Response" not in wrong_method[1],
+           f"a GET is answered 405 with its text ({wrong_method})")
+
+    # The body is read from the request: not JSON, it is refused before the command runs.
+    bad_body = run.after(played("plugin:window|hide"))
+    status, headers, body = answer_of(bad_body)
+    expect(status == 500 and headers.get("Content-Type") == "text/plain" and
+           re.search(r" at line 1 column \d+$", body) is not None,
+           f"a body that is not JSON is answered 500 with the reader's message ({body!r})")
+    expect(window_of(bad_body)["visible"] == "1", "and the window is not hidden")
+
+    wrong_key = run.after(MINIMIZE, occurrence=2)
+    expect(answer_of(wrong_key) is None, "a call with a wrong key gets no answer")
+    expect(window_of(wrong_key)["zoomed"] == "1" and window_of(wrong_key)["iconic"] == "0",
+           "and leaves the window as it was")
+    error_lines = run.errors.splitlines()
+    expect(len(error_lines) == 1 and WRONG_KEY in error_lines[0],
+           f"exactly one standard-error line, showing the key received ({run.errors!r})")
+
+    scripts = [line for line in run.after("play message")
+               if line.startswith("web_view ExecuteScript")]
+    expect(scripts == ['web_view ExecuteScript "window.__CORVEL_INTERNALS__.runCallback(11, true)"'],
+           f"a posted call is answered by a script in the web view ({scripts})")
+    expect(run.code == 0, f"plugin:window|close ends the program with exit code 0 ({run.code})")
+
+
+def comparable(run):
+    """The journal up to the close request, which races with the end of the process."""
+    return run.lines[:run.index(played("plugin:window|close"))]
+
+
+def run_webview(exe, fake_dll):
+    exe, fake_dll = pathlib.Path(exe), pathlib.Path(fake_dll)
+    for needed in (exe, fake_dll):
+        if not needed.exists():
+            raise Failure(f"{needed} was not built")
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-fake-webview-"))
+    try:
+        # The program beside the stand-in loader, in a folder of its own.
+        shutil.copy2(exe, folder / "kandrel.exe")
+        shutil.copy2(fake_dll, folder / "WebView2Loader.dll")
+        with VirtualDisplay() as display, WinePrefix(display) as prefix:
+            state = prefix.roaming_folder() / IDENTIFIER / STATE_FILE
+            first = FakeRun(prefix, folder, "first", FIRST_RUN).finish(180)
+            with journal_shown_on_failure(first):
+                check_first_run(first, prefix)
+                expect(state.exists(), "the state file is in the prefix's roaming application data")
+                record = json.loads(state.read_text()).get("main", {})
+                expect(record.get("maximized") is True and record.get("visible") is True,
+                       f"and holds the main window's record, maximised ({record})")
+
+            # Again, with a runtime that lacks the later interfaces: the state is restored at
+            # start, and the settings of those interfaces are skipped.
+            second = FakeRun(prefix, folder, "second", SECOND_RUN,
+                             KANDREL_FAKE_WEBVIEW_BASIC="1").finish(120)
+            with journal_shown_on_failure(second):
+                expect(second.code == 0 and second.errors == "",
+                       "the second run ends with 0, quietly")
+                restored = window_of([second.lines[second.index("window ")]])
+                expect(restored["zoomed"] == "1" and restored["visible"] == "1",
+                       "the second run restores the maximised window")
+                check_creation_order(second, later_interfaces=False)
+                expect(second.having("environment CreateCoreWebView2Controller") ==
+                       ["environment CreateCoreWebView2Controller"] and
+                       not second.having("profile ") and
+                       [line.split()[1] for line in second.having("settings put_")] == [
+                           "put_IsStatusBarEnabled", "put_AreDefaultContextMenusEnabled",
+                           "put_IsZoomControlEnabled", "put_AreDevToolsEnabled",
+                           "put_IsScriptEnabled"],
+                       "without the later interfaces: the plain controller, the first five "
+                       "settings, no colour scheme")
+
+        # Automation mode, in a fresh prefix so that the run starts as the first did.
+        with VirtualDisplay() as display, WinePrefix(display) as prefix:
+            automated = FakeRun(prefix, folder, "automated", FIRST_RUN,
+                                CORVEL_WEBVIEW_AUTOMATION="true").finish(180)
+            expect(automated.code == 0, "with CORVEL_WEBVIEW_AUTOMATION=true the run ends with 0")
+            difference = "\n".join(difflib.unified_diff(
+                comparable(first), comparable(automated), "first", "automated", lineterm=""))
+            expect(not difference, "and its journal is the first run's, line for line" +
+                   (":\n" + difference if difference else ""))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -462,14 +855,19 @@ def main():
     program = commands.add_parser("program")
     program.add_argument("exe")
     program.add_argument("probe")
+    webview = commands.add_parser("webview")
+    webview.add_argument("exe")
+    webview.add_argument("fake_dll")
     args = parser.parse_args()
     try:
         if args.command == "unit":
             run_unit(args.exe)
         elif args.command == "resources":
             run_resources(args.exe, args.ico, args.manifest)
-        else:
+        elif args.command == "program":
             run_program(args.exe, args.probe)
+        else:
+            run_webview(args.exe, args.fake_dll)
     except (Failure, subprocess.TimeoutExpired, OSError) as problem:
         print(f"FAILED: {problem}", file=sys.stderr, flush=True)
         return 1

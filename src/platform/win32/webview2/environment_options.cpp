@@ -43,15 +43,20 @@ HRESULT EnvironmentOptions::QueryInterface(REFIID requested, void** object) {
     if (object == nullptr) {
         return E_POINTER;
     }
-    // Later versions of the options are not offered: the loader then uses their defaults.
+    // Versions of the options not offered here keep the loader's defaults.
     if (IsEqualIID(requested, IID_IUnknown) ||
         IsEqualIID(requested, ICoreWebView2EnvironmentOptions::iid)) {
         *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-        AddRef();
-        return S_OK;
+    } else if (IsEqualIID(requested, ICoreWebView2EnvironmentOptions6::iid)) {
+        *object = static_cast<ICoreWebView2EnvironmentOptions6*>(this);
+    } else if (IsEqualIID(requested, ICoreWebView2EnvironmentOptions8::iid)) {
+        *object = static_cast<ICoreWebView2EnvironmentOptions8*>(this);
+    } else {
+        *object = nullptr;
+        return E_NOINTERFACE;
     }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
 }
 
 ULONG EnvironmentOptions::AddRef() {
@@ -93,6 +98,28 @@ HRESULT EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* all
 }
 HRESULT EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) {
     values_.allow_single_sign_on_using_os_primary_account = allow != FALSE;
+    return S_OK;
+}
+HRESULT EnvironmentOptions::get_AreBrowserExtensionsEnabled(BOOL* enabled) {
+    if (enabled == nullptr) {
+        return E_POINTER;
+    }
+    *enabled = values_.browser_extensions ? TRUE : FALSE;
+    return S_OK;
+}
+HRESULT EnvironmentOptions::put_AreBrowserExtensionsEnabled(BOOL enabled) {
+    values_.browser_extensions = enabled != FALSE;
+    return S_OK;
+}
+HRESULT EnvironmentOptions::get_ScrollBarStyle(ScrollBarStyle* style) {
+    if (style == nullptr) {
+        return E_POINTER;
+    }
+    *style = values_.scroll_bar_style;
+    return S_OK;
+}
+HRESULT EnvironmentOptions::put_ScrollBarStyle(ScrollBarStyle style) {
+    values_.scroll_bar_style = style;
     return S_OK;
 }
 

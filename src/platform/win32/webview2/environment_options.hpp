@@ -20,9 +20,13 @@ struct EnvironmentOptionValues {
     std::wstring language;
     std::wstring target_compatible_browser_version;
     bool allow_single_sign_on_using_os_primary_account{false};
+    bool browser_extensions{false};
+    ScrollBarStyle scroll_bar_style{ScrollBarStyle::standard};
 };
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
+                                 public ICoreWebView2EnvironmentOptions6,
+                                 public ICoreWebView2EnvironmentOptions8 {
   public:
     // A new options object holding its first reference; empty when memory runs out.
     [[nodiscard]] static ComPtr<ICoreWebView2EnvironmentOptions> make(
@@ -44,6 +48,10 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
     HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override;
     HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override;
     HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override;
+    HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* enabled) override;
+    HRESULT STDMETHODCALLTYPE put_AreBrowserExtensionsEnabled(BOOL enabled) override;
+    HRESULT STDMETHODCALLTYPE get_ScrollBarStyle(ScrollBarStyle* style) override;
+    HRESULT STDMETHODCALLTYPE put_ScrollBarStyle(ScrollBarStyle style) override;
 
   private:
     explicit EnvironmentOptions(EnvironmentOptionValues values) : values_{std::move(values)} {}

@@ -2,15 +2,19 @@
 
 #include <objbase.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "src/platform/win32/system_appearance.hpp"
 #include "src/platform/win32/webview2/await_completion.hpp"
+#include "src/platform/win32/webview2/co_task_text.hpp"
 #include "src/platform/win32/webview2/com_handler.hpp"
 #include "src/platform/win32/webview2/environment_options.hpp"
 #include "src/platform/win32/wide_text.hpp"
 #include "src/platform/win32/win32_error.hpp"
+#include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::win32::webview2 {
 namespace {
@@ -26,13 +30,23 @@ struct Answer {
     Result result{};
 };
 
-struct CoTaskMemDeleter {
-    void operator()(wchar_t* text) const noexcept { CoTaskMemFree(text); }
-};
-using CoTaskText = std::unique_ptr<wchar_t, CoTaskMemDeleter>;
-
 PlatformError hresult_error(HRESULT result) {
     return error_from_hresult(result);
+}
+
+PlatformResult<void> check(HRESULT result) {
+    if (FAILED(result)) {
+        return std::unexpected(hresult_error(result));
+    }
+    return {};
+}
+
+BOOL to_bool(bool value) {
+    return value ? TRUE : FALSE;
+}
+
+Colour to_colour(const window::Color& color) {
+    return Colour{.a = color.alpha, .r = color.red, .g = color.green, .b = color.blue};
 }
 
 // A request the runtime refused outright, or an answer that carried a failure.
@@ -58,6 +72,10 @@ PlatformResult<ComPtr<ICoreWebView2Environment>> create_environment(
         .additional_browser_arguments = to_wide(spec.browser_arguments),
         .language = settings.language ? to_wide(*settings.language) : std::wstring{},
         .target_compatible_browser_version = to_wide(settings.target_version),
+        .browser_extensions = settings.browser_extensions,
+        .scroll_bar_style = settings.scroll_bar_style == window::ScrollBarStyle::FluentOverlay
+                                ? ScrollBarStyle::fluent_overlay
+                                : ScrollBarStyle::standard,
     });
     if (!options) {
         return std::unexpected(hresult_error(E_OUTOFMEMORY));
@@ -80,8 +98,11 @@ PlatformResult<ComPtr<ICoreWebView2Environment>> create_environment(
         loader.create_environment(nullptr, profile.c_str(), options.get(), handler.get()), answer);
 }
 
+// With the runtime's controller options the background colour and private mode are in place
+// before the first paint; without them the plain controller is made.
 PlatformResult<ComPtr<ICoreWebView2Controller>> create_controller(
-    ICoreWebView2Environment& environment, HWND host) {
+    const ComPtr<ICoreWebView2Environment>& environment, HWND host,
+    const webview::WebViewSettings& settings) {
     auto answer = std::make_shared<Answer<ComPtr<ICoreWebView2Controller>>>();
     auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         [answer](HRESULT error, ICoreWebView2Controller* controller) {
@@ -93,25 +114,81 @@ PlatformResult<ComPtr<ICoreWebView2Controller>> create_controller(
     if (!handler) {
         return std::unexpected(hresult_error(E_OUTOFMEMORY));
     }
-    return await_answer(environment.CreateCoreWebView2Controller(host, handler.get()), answer);
-}
-
-PlatformResult<void> check(HRESULT result) {
-    if (FAILED(result)) {
-        return std::unexpected(hresult_error(result));
+    const auto with_options = environment.query<ICoreWebView2Environment10>();
+    if (!with_options) {
+        return await_answer(environment->CreateCoreWebView2Controller(host, handler.get()), answer);
     }
-    return {};
+    ComPtr<ICoreWebView2ControllerOptions> options;
+    if (auto made = check(with_options->CreateCoreWebView2ControllerOptions(options.put()));
+        !made) {
+        return std::unexpected(std::move(made.error()));
+    }
+    if (!options) {
+        return std::unexpected(hresult_error(E_POINTER));
+    }
+    if (settings.background_color) {
+        if (const auto coloured = options.query<ICoreWebView2ControllerOptions3>()) {
+            if (auto set = check(
+                    coloured->put_DefaultBackgroundColor(to_colour(*settings.background_color)));
+                !set) {
+                return std::unexpected(std::move(set.error()));
+            }
+        }
+    }
+    if (auto set = check(options->put_IsInPrivateModeEnabled(to_bool(settings.incognito))); !set) {
+        return std::unexpected(std::move(set.error()));
+    }
+    return await_answer(
+        with_options->CreateCoreWebView2ControllerWithOptions(host, options.get(), handler.get()),
+        answer);
 }
 
-BOOL to_bool(bool value) {
-    return value ? TRUE : FALSE;
+PlatformResult<void> apply_color_scheme(const ComPtr<ICoreWebView2>& web_view,
+                                        const webview::WebViewSettings& settings) {
+    const auto with_profile = web_view.query<ICoreWebView2_13>();
+    if (!with_profile) {
+        return {};
+    }
+    ComPtr<ICoreWebView2Profile> profile;
+    if (auto got = check(with_profile->get_Profile(profile.put())); !got) {
+        return got;
+    }
+    if (!profile) {
+        return std::unexpected(hresult_error(E_POINTER));
+    }
+    const window::Theme theme = settings.theme.value_or(system_app_theme());
+    return check(profile->put_PreferredColorScheme(
+        theme == window::Theme::Dark ? PreferredColorScheme::dark : PreferredColorScheme::light));
 }
 
-// The settings of the first settings interface, in the order of creation; the later ones (user
-// agent, accelerator keys, autofill, pinch zoom, swipe navigation, non-client regions) follow
-// once their interfaces are declared.
+PlatformResult<void> apply_background_color(const ComPtr<ICoreWebView2Controller>& controller,
+                                            const webview::WebViewSettings& settings) {
+    const auto color = webview::background_color_after_creation(settings, is_windows_7());
+    if (!color) {
+        return {};
+    }
+    const auto coloured = controller.query<ICoreWebView2Controller2>();
+    if (!coloured) {
+        return {};
+    }
+    return check(coloured->put_DefaultBackgroundColor(to_colour(*color)));
+}
+
+// One setting, applied through the settings interface that carries it.
+using SettingStep = std::function<HRESULT(const ComPtr<ICoreWebView2Settings>&)>;
+
+// A setting of a later settings interface: skipped (S_OK) when the runtime does not offer it.
+template <class Later, class Set>
+SettingStep later_setting(Set set) {
+    return [set](const ComPtr<ICoreWebView2Settings>& values) -> HRESULT {
+        const auto later = values.template query<Later>();
+        return later ? set(*later.get()) : S_OK;
+    };
+}
+
 PlatformResult<void> apply_settings(ICoreWebView2& web_view,
                                     const webview::WebViewSettings& settings) {
+    using Fixed = webview::WebViewSettings;
     ComPtr<ICoreWebView2Settings> values;
     if (auto got = check(web_view.get_Settings(values.put())); !got) {
         return got;
@@ -119,19 +196,74 @@ PlatformResult<void> apply_settings(ICoreWebView2& web_view,
     if (!values) {
         return std::unexpected(hresult_error(E_POINTER));
     }
-    for (const HRESULT result : {
-             values->put_IsStatusBarEnabled(to_bool(webview::WebViewSettings::status_bar)),
-             values->put_AreDefaultContextMenusEnabled(
-                 to_bool(webview::WebViewSettings::default_context_menus)),
-             values->put_IsZoomControlEnabled(to_bool(settings.zoom)),
-             values->put_AreDevToolsEnabled(to_bool(webview::WebViewSettings::devtools)),
-             values->put_IsScriptEnabled(to_bool(settings.scripts)),
-         }) {
-        if (auto applied = check(result); !applied) {
+    const std::wstring agent = settings.user_agent ? to_wide(*settings.user_agent) : L"";
+    const SettingStep steps[] = {
+        [](const auto& v) { return v->put_IsStatusBarEnabled(to_bool(Fixed::status_bar)); },
+        [](const auto& v) {
+            return v->put_AreDefaultContextMenusEnabled(to_bool(Fixed::default_context_menus));
+        },
+        [&](const auto& v) { return v->put_IsZoomControlEnabled(to_bool(settings.zoom)); },
+        [](const auto& v) { return v->put_AreDevToolsEnabled(to_bool(Fixed::devtools)); },
+        [&](const auto& v) { return v->put_IsScriptEnabled(to_bool(settings.scripts)); },
+        later_setting<ICoreWebView2Settings2>([&](ICoreWebView2Settings2& s) {
+            return settings.user_agent ? s.put_UserAgent(agent.c_str()) : S_OK;
+        }),
+        later_setting<ICoreWebView2Settings3>([](ICoreWebView2Settings3& s) {
+            return s.put_AreBrowserAcceleratorKeysEnabled(to_bool(Fixed::accelerator_keys));
+        }),
+        later_setting<ICoreWebView2Settings4>([&](ICoreWebView2Settings4& s) {
+            return s.put_IsGeneralAutofillEnabled(to_bool(settings.general_autofill));
+        }),
+        later_setting<ICoreWebView2Settings5>([&](ICoreWebView2Settings5& s) {
+            return s.put_IsPinchZoomEnabled(to_bool(settings.zoom));
+        }),
+        later_setting<ICoreWebView2Settings6>([](ICoreWebView2Settings6& s) {
+            return s.put_IsSwipeNavigationEnabled(to_bool(Fixed::swipe_navigation));
+        }),
+        later_setting<ICoreWebView2Settings9>([](ICoreWebView2Settings9& s) {
+            return s.put_IsNonClientRegionSupportEnabled(to_bool(Fixed::non_client_region_support));
+        }),
+    };
+    for (const SettingStep& step : steps) {
+        if (auto applied = check(step(values)); !applied) {
             return applied;
         }
     }
     return {};
+}
+
+// The page's window.close() asks the window to close the way the user's close button does; the
+// message is posted, so the window is not destroyed inside the runtime's own call.
+PlatformResult<void> add_close_hook(ICoreWebView2& web_view, HWND top_level) {
+    auto handler = make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+        [top_level](ICoreWebView2*, IUnknown*) {
+            if (top_level != nullptr && IsWindow(top_level) != FALSE) {
+                PostMessageW(top_level, WM_CLOSE, 0, 0);
+            }
+            return S_OK;
+        });
+    if (!handler) {
+        return std::unexpected(hresult_error(E_OUTOFMEMORY));
+    }
+    EventToken token{};
+    return check(web_view.add_WindowCloseRequested(handler.get(), &token));
+}
+
+// The shell offers no new-window hook: every request of the page for a new window is marked as
+// handled, so no window opens.
+PlatformResult<void> add_new_window_hook(ICoreWebView2& web_view) {
+    auto handler = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+        [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            if (args == nullptr) {
+                return E_POINTER;
+            }
+            return args->put_Handled(TRUE);
+        });
+    if (!handler) {
+        return std::unexpected(hresult_error(E_OUTOFMEMORY));
+    }
+    EventToken token{};
+    return check(web_view.add_NewWindowRequested(handler.get(), &token));
 }
 
 PlatformResult<void> add_page_script(ICoreWebView2& web_view, std::string_view script) {
@@ -155,16 +287,15 @@ PlatformResult<void> add_page_script(ICoreWebView2& web_view, std::string_view s
     return {};
 }
 
-// Hands every posted text, with the posting document's address, to the web view's message handler.
-// A message that is not a text (the shim only posts texts) is passed over.
+// Hands every posted text, with the posting document's address, to the web view's message
+// handler. A message that is not a text (the shim only posts texts) is passed over.
 PlatformResult<void> add_message_hook(ICoreWebView2& web_view,
-                                      platform::MessageHandler on_message) {
+                                      const platform::MessageHandler& on_message) {
     if (!on_message) {
         return {};
     }
     auto handler = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-        [on_message = std::move(on_message)](ICoreWebView2*,
-                                             ICoreWebView2WebMessageReceivedEventArgs* args) {
+        [on_message](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
             if (args == nullptr) {
                 return E_POINTER;
             }
@@ -177,7 +308,7 @@ PlatformResult<void> add_message_hook(ICoreWebView2& web_view,
             if (FAILED(got_source) || FAILED(got_text) || text == nullptr) {
                 return S_OK;
             }
-            on_message(source == nullptr ? std::string{} : to_utf8(source), to_utf8(text));
+            on_message(utf8_of(owned_source), utf8_of(owned_text));
             return S_OK;
         });
     if (!handler) {
@@ -187,23 +318,85 @@ PlatformResult<void> add_message_hook(ICoreWebView2& web_view,
     return check(web_view.add_WebMessageReceived(handler.get(), &token));
 }
 
+// One request hook for all custom schemes, and one filter per scheme for every kind of
+// resource and, where the runtime can tell them apart, every source of requests.
+PlatformResult<void> add_custom_schemes(const ComPtr<ICoreWebView2>& web_view,
+                                        const std::shared_ptr<CustomSchemeRequests>& requests,
+                                        bool https_scheme) {
+    if (!requests || requests->schemes().empty()) {
+        return {};
+    }
+    const std::weak_ptr<CustomSchemeRequests> weak = requests;
+    auto handler = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+        [weak](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+            if (args == nullptr) {
+                return E_POINTER;
+            }
+            const auto live = weak.lock();
+            return live ? live->handle(*args) : S_OK;
+        });
+    if (!handler) {
+        return std::unexpected(hresult_error(E_OUTOFMEMORY));
+    }
+    EventToken token{};
+    if (auto hooked = check(web_view->add_WebResourceRequested(handler.get(), &token)); !hooked) {
+        return hooked;
+    }
+    const auto with_sources = web_view.query<ICoreWebView2_22>();
+    for (const platform::CustomScheme& scheme : requests->schemes()) {
+        const std::wstring filter =
+            to_wide(webview::custom_scheme_filter(scheme.name, https_scheme));
+        const HRESULT added =
+            with_sources
+                ? with_sources->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                      filter.c_str(), web_resource_context_all, request_source_kinds_all)
+                : web_view->AddWebResourceRequestedFilter(filter.c_str(), web_resource_context_all);
+        if (auto done = check(added); !done) {
+            return done;
+        }
+    }
+    return {};
+}
+
+// Closes a controller whose web view did not come about.
+struct ControllerGuard {
+    ComPtr<ICoreWebView2Controller>& controller;
+    bool keep{false};
+    ~ControllerGuard() {
+        if (!keep && controller) {
+            (void)controller->Close();
+        }
+    }
+};
+
 }  // namespace
 
 PlatformResult<WebViewObjects> create_web_view_objects(const WebView2Loader& loader, HWND host,
                                                        const platform::WebViewSpec& spec,
-                                                       std::string_view shim) {
+                                                       std::string_view shim,
+                                                       const WebViewHooks& hooks) {
+    const webview::WebViewSettings& settings = spec.settings;
     WebViewObjects objects;
     auto environment = create_environment(loader, spec);
     if (!environment) {
         return std::unexpected(std::move(environment.error()));
     }
     objects.environment = std::move(*environment);
+    if (hooks.requests) {
+        hooks.requests->use_environment(objects.environment);
+    }
 
-    auto controller = create_controller(*objects.environment.get(), host);
+    auto controller = create_controller(objects.environment, host, settings);
     if (!controller) {
         return std::unexpected(std::move(controller.error()));
     }
     objects.controller = std::move(*controller);
+    ControllerGuard guard{objects.controller};
+    RECT bounds{};
+    GetClientRect(host, &bounds);
+    if (auto placed = check(objects.controller->put_Bounds(bounds)); !placed) {
+        return std::unexpected(std::move(placed.error()));
+    }
 
     if (auto got = check(objects.controller->get_CoreWebView2(objects.web_view.put())); !got) {
         return std::unexpected(std::move(got.error()));
@@ -213,15 +406,21 @@ PlatformResult<WebViewObjects> create_web_view_objects(const WebView2Loader& loa
     }
     ICoreWebView2& web_view = *objects.web_view.get();
 
-    // Settings before any script, so that the first document already runs with them.
-    if (auto applied = apply_settings(web_view, spec.settings); !applied) {
-        return std::unexpected(std::move(applied.error()));
-    }
-    if (auto added = add_page_script(web_view, shim); !added) {
-        return std::unexpected(std::move(added.error()));
-    }
-    if (auto hooked = add_message_hook(web_view, spec.on_message); !hooked) {
-        return std::unexpected(std::move(hooked.error()));
+    // Colours and settings before any script, so that the first document already has them.
+    const std::function<PlatformResult<void>()> steps[] = {
+        [&] { return apply_color_scheme(objects.web_view, settings); },
+        [&] { return apply_background_color(objects.controller, settings); },
+        [&] { return apply_settings(web_view, settings); },
+        [&] { return add_close_hook(web_view, hooks.top_level); },
+        [&] { return add_new_window_hook(web_view); },
+        [&] { return add_page_script(web_view, shim); },
+        [&] { return add_message_hook(web_view, spec.on_message); },
+        [&] { return add_custom_schemes(objects.web_view, hooks.requests, settings.https_scheme); },
+    };
+    for (const auto& step : steps) {
+        if (auto done = step(); !done) {
+            return std::unexpected(std::move(done.error()));
+        }
     }
     for (const std::string& script : spec.page_scripts) {
         if (auto added = add_page_script(web_view, script); !added) {
@@ -237,15 +436,25 @@ PlatformResult<WebViewObjects> create_web_view_objects(const WebView2Loader& loa
     }
 
     // Shown and focused only once the first navigation has started.
-    if (auto shown = check(objects.controller->put_IsVisible(TRUE)); !shown) {
+    if (auto shown =
+            check(objects.controller->put_IsVisible(to_bool(webview::WebViewSettings::visible)));
+        !shown) {
         return std::unexpected(std::move(shown.error()));
     }
-    if (spec.settings.focus) {
+    if (settings.focus) {
         if (auto focused = check(objects.controller->MoveFocus(MoveFocusReason::programmatic));
             !focused) {
             return std::unexpected(std::move(focused.error()));
         }
     }
+    if (settings.shell_handles_drops) {
+        if (const auto droppable = objects.controller.query<ICoreWebView2Controller4>()) {
+            if (auto off = check(droppable->put_AllowExternalDrop(FALSE)); !off) {
+                return std::unexpected(std::move(off.error()));
+            }
+        }
+    }
+    guard.keep = true;
     return objects;
 }
 

@@ -151,6 +151,31 @@ struct ICoreWebView2EnvironmentOptions : IUnknown {
     ~ICoreWebView2EnvironmentOptions() = default;
 };
 
+// Later environment options, each its own interface beside the first: browser extensions and
+// the scroll-bar style.
+struct ICoreWebView2EnvironmentOptions6 : IUnknown {
+    static constexpr GUID iid{
+        0x57d29cc3, 0xc84f, 0x42a0, {0xb0, 0xe2, 0xef, 0xfb, 0xd5, 0xe1, 0x79, 0xde}};
+    virtual HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* enabled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AreBrowserExtensionsEnabled(BOOL enabled) = 0;
+
+  protected:
+    ~ICoreWebView2EnvironmentOptions6() = default;
+};
+
+// COREWEBVIEW2_SCROLLBAR_STYLE.
+enum class ScrollBarStyle : std::int32_t { standard = 0, fluent_overlay = 1 };
+
+struct ICoreWebView2EnvironmentOptions8 : IUnknown {
+    static constexpr GUID iid{
+        0x7c7ecf51, 0xe918, 0x5caf, {0x85, 0x3c, 0xe9, 0xa2, 0xbc, 0xc2, 0x77, 0x75}};
+    virtual HRESULT STDMETHODCALLTYPE get_ScrollBarStyle(ScrollBarStyle* style) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ScrollBarStyle(ScrollBarStyle style) = 0;
+
+  protected:
+    ~ICoreWebView2EnvironmentOptions8() = default;
+};
+
 struct ICoreWebView2Environment : IUnknown {
     static constexpr GUID iid{
         0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};

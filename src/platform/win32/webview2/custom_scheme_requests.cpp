@@ -1,0 +1,107 @@
+#include "src/platform/win32/webview2/custom_scheme_requests.hpp"
+
+// clang-format off
+#include <windows.h>
+#include <shlwapi.h>
+// clang-format on
+
+#include <utility>
+
+#include "src/platform/win32/webview2/co_task_text.hpp"
+#include "src/platform/win32/webview2/response_text.hpp"
+#include "src/platform/win32/webview2/web_resource_request.hpp"
+#include "src/platform/win32/wide_text.hpp"
+
+namespace kandrel::win32::webview2 {
+
+CustomSchemeRequests::CustomSchemeRequests(std::vector<platform::CustomScheme> schemes,
+                                           bool https_scheme, std::shared_ptr<LoopPoster> poster)
+    : schemes_{std::move(schemes)}, https_scheme_{https_scheme}, poster_{std::move(poster)} {}
+
+CustomSchemeRequests::~CustomSchemeRequests() = default;
+
+void CustomSchemeRequests::use_environment(ComPtr<ICoreWebView2Environment> environment) {
+    environment_ = std::move(environment);
+}
+
+HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs& args) {
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    if (const HRESULT got = args.get_Request(request.put()); FAILED(got) || !request) {
+        return FAILED(got) ? got : E_POINTER;
+    }
+    LPWSTR text = nullptr;
+    const HRESULT got_uri = request->get_Uri(&text);
+    const CoTaskText uri{text};
+    if (FAILED(got_uri)) {
+        return got_uri;
+    }
+    const platform::CustomScheme* scheme =
+        find_custom_scheme(schemes_, utf8_of(uri), https_scheme_);
+    if (scheme == nullptr || !scheme->handler) {
+        return S_OK;
+    }
+    auto read = read_web_resource_request(*request.get());
+    if (!read) {
+        return E_FAIL;
+    }
+
+    const std::uint64_t id = next_id_++;
+    open_.emplace(id, Open{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(&args), {}});
+    // The handler may end the web view, and this object with it, before it returns.
+    const std::shared_ptr<CustomSchemeRequests> keep = shared_from_this();
+    platform::Responder responder = [poster = poster_, weak = weak_from_this(),
+                                     id](platform::HttpResponse response) {
+        (void)poster->run_on_loop([weak, id, response = std::move(response)]() mutable {
+            if (auto self = weak.lock()) {
+                self->answer(id, std::move(response));
+            }
+        });
+    };
+    const platform::CustomSchemeHandler handler = scheme->handler;
+    handler(std::move(*read), std::move(responder));
+
+    if (auto still = open_.find(id); still != open_.end()) {
+        // Not answered yet: the runtime holds the request until the deferral completes.
+        if (FAILED(args.GetDeferral(still->second.deferral.put()))) {
+            open_.erase(still);
+        }
+    }
+    return S_OK;
+}
+
+ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
+    const platform::HttpResponse& response) const {
+    ComPtr<ICoreWebView2WebResourceResponse> made;
+    if (!environment_) {
+        return made;
+    }
+    ComPtr<IStream> content = ComPtr<IStream>::adopt(
+        SHCreateMemStream(response.body.empty() ? nullptr : response.body.data(),
+                          static_cast<UINT>(response.body.size())));
+    const std::wstring reason = to_wide(reason_phrase(response.status));
+    const std::wstring headers = to_wide(header_block(response.headers));
+    if (FAILED(environment_->CreateWebResourceResponse(
+            content.get(), static_cast<int>(response.status), reason.c_str(), headers.c_str(),
+            made.put()))) {
+        made.reset();
+    }
+    return made;
+}
+
+void CustomSchemeRequests::answer(std::uint64_t id, platform::HttpResponse response) {
+    auto found = open_.find(id);
+    if (found == open_.end()) {
+        return;  // answered already
+    }
+    Open open = std::move(found->second);
+    open_.erase(found);
+    if (ComPtr<ICoreWebView2WebResourceResponse> made = make_response(response)) {
+        (void)open.args->put_Response(made.get());
+    }
+    // Completed even when no response could be made, so that the page is not left waiting.
+    if (open.deferral) {
+        (void)open.deferral->Complete();
+    }
+}
+
+}  // namespace kandrel::win32::webview2

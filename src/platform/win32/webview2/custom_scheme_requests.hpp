@@ -1,0 +1,65 @@
+#pragma once
+// The web view's custom-scheme requests: each one that matches a scheme goes to that scheme's
+// handler, and the handler's answer, given now or later from any thread, becomes the runtime's
+// response on the event-loop thread.
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "src/platform/web_view.hpp"
+#include "src/platform/win32/webview2/com_ptr.hpp"
+#include "src/platform/win32/webview2/loop_poster.hpp"
+#include "src/platform/win32/webview2/webview2_interfaces.hpp"
+
+namespace kandrel::win32::webview2 {
+
+// Threading: event-loop thread, except the responders it hands out.
+class CustomSchemeRequests : public std::enable_shared_from_this<CustomSchemeRequests> {
+  public:
+    CustomSchemeRequests(std::vector<platform::CustomScheme> schemes, bool https_scheme,
+                         std::shared_ptr<LoopPoster> poster);
+    CustomSchemeRequests(const CustomSchemeRequests&) = delete;
+    CustomSchemeRequests& operator=(const CustomSchemeRequests&) = delete;
+    // Requests still open are released unanswered.
+    ~CustomSchemeRequests();
+
+    [[nodiscard]] const std::vector<platform::CustomScheme>& schemes() const noexcept {
+        return schemes_;
+    }
+
+    // The environment that makes the responses; set once it exists.
+    void use_environment(ComPtr<ICoreWebView2Environment> environment);
+
+    // One request of the page. A request of no scheme is left to the runtime untouched. When
+    // the handler has not answered by the time it returns, the request is deferred until it
+    // does; a request never answered stays open until this object goes.
+    HRESULT handle(ICoreWebView2WebResourceRequestedEventArgs& args);
+
+    // How many requests wait for their answer.
+    [[nodiscard]] std::size_t open_requests() const noexcept { return open_.size(); }
+
+  private:
+    struct Open {
+        ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args;
+        ComPtr<ICoreWebView2Deferral> deferral;
+    };
+
+    void answer(std::uint64_t id, platform::HttpResponse response);
+    [[nodiscard]] ComPtr<ICoreWebView2WebResourceResponse> make_response(
+        const platform::HttpResponse& response) const;
+
+    std::vector<platform::CustomScheme> schemes_;
+    bool https_scheme_;
+    std::shared_ptr<LoopPoster> poster_;
+    ComPtr<ICoreWebView2Environment> environment_;
+    std::map<std::uint64_t, Open> open_;
+    std::uint64_t next_id_{1};
+};
+
+}  // namespace kandrel::win32::webview2
