@@ -10,6 +10,11 @@ target_include_directories(kandrel_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(kandrel_options INTERFACE -Wno-restrict)
 endif()
+# libstdc++ 12 calls std::get_temporary_buffer inside std::stable_sort, which clang deprecates
+# in C++23 and reports at our call sites; the clang build (the fuzzers) ignores that one report.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(kandrel_options INTERFACE -Wno-deprecated-declarations)
+endif()
 if(WIN32)
   # Unicode Win32 API and no min/max macros.
   target_compile_definitions(kandrel_options INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
@@ -36,3 +41,21 @@ function(kandrel_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()
+
+# Sanitizers for the native build, e.g. "address,undefined" or "thread"; empty for none. They
+# apply to every target of the tree, so that no instrumented code calls uninstrumented code of
+# our own. A finding ends the program at once, so that no test can pass over one.
+set(KANDREL_SANITIZE "" CACHE STRING "Sanitizers to build with (-fsanitize= list), empty for none")
+if(KANDREL_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "KANDREL_SANITIZE is for the native build only")
+  endif()
+  add_compile_options(-fsanitize=${KANDREL_SANITIZE} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KANDREL_SANITIZE})
+  # g++'s sanitizer instrumentation makes its flow analysis report uninitialised reads that
+  # cannot happen (inside std::variant and std::vector moves); the plain build keeps the check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing Kandrel needs on a Debian machine; safe to run again.
-# Usage: scripts/setup.sh [build|test]
+# Usage: scripts/setup.sh [build|test|bench|fuzz]
 set -euo pipefail
 what=${1:-test}
 
@@ -13,6 +13,16 @@ if [[ $what == test ]]; then
   packages+=(wine wine64 xvfb xdotool python3)
   # The Chromium tests serve the frontend over TLS with a certificate made at test time.
   packages+=(openssl)
+fi
+if [[ $what == bench ]]; then
+  # The benchmarks drive the shell on the tests' in-memory platform and the page-test support,
+  # which serves its pages over TLS from a Python script.
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 openssl)
+fi
+if [[ $what == test || $what == fuzz ]]; then
+  # The fuzzers: libFuzzer comes with clang, and clang 19 reads libstdc++ 12's C++23 headers;
+  # llvm-19 brings the symbolizer that names functions and lines in their reports.
+  packages+=(clang-19 libclang-rt-19-dev llvm-19)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds both targets and runs every test. Exits non-zero on any failure.
+# Builds both targets and runs every test, then the sanitizer runs and the fuzzers. Exits non-zero
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -13,3 +14,8 @@ ctest --test-dir build/windows/src/platform/win32/tests --output-on-failure -j 3
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
+
+# The same tests under AddressSanitizer with UndefinedBehaviorSanitizer, the threaded parts under
+# ThreadSanitizer, then every fuzzer for a bounded time from its committed seeds.
+bash scripts/sanitizers.sh
+bash scripts/fuzz.sh "${KANDREL_FUZZ_SECONDS:-30}"

@@ -18,6 +18,7 @@ platform::HttpResponse answer(std::string_view content_type, std::string_view ou
                               std::vector<std::uint8_t> body) {
     platform::HttpResponse response;
     response.status = 200;
+    response.headers.reserve(4);  // these two and the CORS pair: one allocation
     response.headers.push_back({"Content-Type", std::string(content_type)});
     response.headers.push_back({std::string(kResponseHeader), std::string(outcome)});
     response.body = std::move(body);
@@ -74,6 +75,7 @@ std::optional<platform::HttpResponse> method_reply(std::string_view method) {
 platform::HttpResponse failure_response(std::uint16_t status, std::string_view message) {
     platform::HttpResponse response;
     response.status = status;
+    response.headers.reserve(3);  // this one and the CORS pair: one allocation
     response.headers.push_back({"Content-Type", "text/plain"});
     response.body = bytes_of(message);
     add_cors_headers(response);

@@ -55,9 +55,9 @@ WindowResult<T> WindowHandle::query(
     // A window that is gone, or a loop that drops the task, leaves the sender unanswered.
     const bool posted =
         runtime_->loop->post([runtime = runtime_, id = id_, query = std::move(query),
-                              sender = std::move(sender)]() mutable {
+                              reply = std::move(sender)]() mutable {
             if (Window* window = runtime->window(id)) {
-                sender.send(query(*window));
+                reply.send(query(*window));
             }
         });
     if (!posted) {

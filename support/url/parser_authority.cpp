@@ -23,7 +23,7 @@ Step Parser::authority() {
         buffer_.clear();
         return Flow::Continue;
     }
-    if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
+    if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && special())) {
         if (at_sign_seen_ && buffer_.empty()) {
             return failure("host-missing");
         }
@@ -59,7 +59,7 @@ Step Parser::host() {
         state_ = State::Port;
         return Flow::Continue;
     }
-    if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
+    if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && special())) {
         --pointer_;
         if (special() && buffer_.empty()) {
             return failure("host-missing");
@@ -91,7 +91,7 @@ Step Parser::port() {
         buffer_.push_back(static_cast<char>(ch));
         return Flow::Continue;
     }
-    if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\') ||
+    if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && special()) ||
         overridden()) {
         if (!buffer_.empty()) {
             unsigned long value = 0;

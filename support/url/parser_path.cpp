@@ -44,7 +44,7 @@ Step Parser::path_start() {
 
 Step Parser::path() {
     const int ch = c();
-    const bool slash = ch == '/' || (special() && ch == '\\');
+    const bool slash = ch == '/' || (ch == '\\' && special());
     if (ch == kEof || slash || (!overridden() && (ch == '?' || ch == '#'))) {
         if (is_double_dot_segment(buffer_)) {
             shorten_path();

@@ -27,7 +27,7 @@ Step Parser::path_or_authority() {
 Step Parser::relative() {
     url_.scheme = base_->scheme;
     const int ch = c();
-    if (ch == '/' || (special() && ch == '\\')) {
+    if (ch == '/' || (ch == '\\' && special())) {
         state_ = State::RelativeSlash;
         return Flow::Continue;
     }

@@ -19,7 +19,7 @@ using Outcome = std::expected<void, std::string>;
 Outcome on_loop(const shell::AppHandle& app, std::move_only_function<Outcome()> job) {
     auto [sender, receiver] = shell::make_one_shot<Outcome>();
     auto posted = app.run_on_loop(
-        [job = std::move(job), sender = std::move(sender)]() mutable { sender.send(job()); });
+        [job = std::move(job), reply = std::move(sender)]() mutable { reply.send(job()); });
     if (!posted) {
         return std::unexpected(shell::runtime_error_text(posted.error()));
     }

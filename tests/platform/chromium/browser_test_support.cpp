@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -104,11 +105,16 @@ FrontendServer::FrontendServer(const std::filesystem::path& root) {
 
 FrontendServer::~FrontendServer() {
     input_.reset();  // the server ends when its input closes
-    (void)process_.wait_for_exit(std::chrono::milliseconds{3000});
-    output_.reset();
+    if (!process_.wait_for_exit(std::chrono::milliseconds{3000})) {
+        process_.signal(SIGKILL);
+        (void)process_.wait_for_exit(std::chrono::milliseconds{3000});
+    }
+    // The reader ends at the end of the server's output; only then is its descriptor closed,
+    // so that no read is left on a closed (or already reused) descriptor.
     if (reader_.joinable()) {
         reader_.join();
     }
+    output_.reset();
 }
 
 void FrontendServer::read_log() {

@@ -15,7 +15,13 @@ void* volatile sink = nullptr;
 
 // More than any system hands out: the request fails at once.
 constexpr std::size_t refused = std::size_t{1} << 62;
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator (run with allocator_may_return_null=1) warns about the refused
+// request on its own line before answering null; the report that follows is ours.
+constexpr const char* refused_report = "\nmemory allocation of 4611686018427387904 bytes failed\n$";
+#else
 constexpr const char* refused_report = "^memory allocation of 4611686018427387904 bytes failed\n$";
+#endif
 
 class AllocationFailure : public ::testing::Test {
   protected:
