@@ -29,16 +29,26 @@ endif()
 # Where the web-platform-tests data lives (a copy is kept in the repository).
 set(KANDREL_WPT_DIR "${PROJECT_SOURCE_DIR}/tests/data/wpt" CACHE PATH "web-platform-tests data")
 
-# kandrel_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with ctest.
+# kandrel_test(NAME [THREADED] SOURCES... LIBS ...): a GoogleTest executable registered with
+# ctest. THREADED marks a program of the threaded parts: its tests carry the label "threads" and
+# the target `threaded_tests` builds it, which is what the ThreadSanitizer build builds and runs.
+if(KANDREL_BUILD_TESTS)
+  add_custom_target(threaded_tests)
+endif()
 function(kandrel_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "" "SOURCES;LIBS" ${ARGN})
   if(NOT KANDREL_BUILD_TESTS)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kandrel_options GTest::gtest GTest::gtest_main GTest::gmock)
+  set(labels)
+  if(T_THREADED)
+    set(labels PROPERTIES LABELS threads)
+    add_dependencies(threaded_tests ${name})
+  endif()
   if(NOT CMAKE_CROSSCOMPILING)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 ${labels})
   endif()
 endfunction()
 

@@ -7,7 +7,7 @@
 # Usage: scripts/fuzz.sh [seconds per target] [target...]
 #   seconds: default 30 (or KANDREL_FUZZ_SECONDS); targets: default all, e.g. "url media_type".
 #   KANDREL_FUZZ_DIR chooses another build folder than the preset's (build/fuzz);
-#   KANDREL_FUZZ_PARALLEL how many targets run at once (default: half the cores, at least 1).
+#   KANDREL_FUZZ_PARALLEL how many targets run at once (default: one per core).
 # The inputs of a finding are kept in <build folder>/fuzz-findings/ for replaying:
 #   <build folder>/fuzz/<target>_fuzzer <input file>
 set -euo pipefail
@@ -20,7 +20,8 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
   exit 2
 fi
 build=${KANDREL_FUZZ_DIR:-build/fuzz}
-parallel=${KANDREL_FUZZ_PARALLEL:-$(($(nproc) / 2))}
+# Each target is one process on one core, so one per core keeps every core busy.
+parallel=${KANDREL_FUZZ_PARALLEL:-$(nproc)}
 ((parallel >= 1)) || parallel=1
 
 targets=("$@")

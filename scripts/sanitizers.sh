@@ -2,12 +2,15 @@
 # Builds the native tree twice and runs its tests under the sanitizers:
 #   asan: every test (unit tests, page tests and headless-Chromium tests) under AddressSanitizer
 #         and UndefinedBehaviorSanitizer, leak checking included;
-#   tsan: the threaded parts under ThreadSanitizer: the worker pool and named threads, posting
-#         to the loop (application, window requests, the Linux event loop, the shell's end to
-#         end run), reply hooks and one-shot answers, channels (data store, page channel, the
-#         bridge's channel tests and plugin), the window-state plugin's commands, tracking and
-#         saves, the single-instance claim and hand-over socket, and the Chromium backend with
-#         its DevTools reader thread (the test preset "tsan" holds the regular expression).
+#   tsan: the test programs of the threaded parts under ThreadSanitizer: the shell (worker pool
+#         and named threads, posting to the loop, reply hooks and one-shot answers, the end to
+#         end run), the page-call bridge and its channels, the window-state plugin, the
+#         single-instance plugin, the Linux platform and the Chromium backend with its DevTools
+#         reader thread. Those programs are marked THREADED where they are defined
+#         (kandrel_test); the build preset "tsan" builds only them (target threaded_tests) and
+#         the test preset runs their tests (label "threads").
+# Both compile at -O1 with line tables only (-g1, the presets' flags): enough for the reports'
+# stack traces, and a good part cheaper to build than -O2 with full debug information.
 # A finding fails its test at once. Exits non-zero on any failure.
 #
 # Usage: scripts/sanitizers.sh [asan|tsan]   (default both; build folders build/asan, build/tsan)

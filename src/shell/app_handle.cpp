@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "src/shell/runtime.hpp"
+#include "support/fatal/exit_process.hpp"
 
 namespace kandrel::shell {
 
@@ -106,6 +107,12 @@ bool AppHandle::dispatch_app_command(CommandCall& call) const {
 
 void AppHandle::pre_exit_cleanup() const {
     runtime_->pre_exit_cleanup();
+}
+
+void AppHandle::end_process(int code) const {
+    runtime_->pre_exit_cleanup();
+    runtime_->end_threads();
+    fatal::exit_process(code);
 }
 
 }  // namespace kandrel::shell

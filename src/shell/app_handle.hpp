@@ -76,6 +76,12 @@ class AppHandle {
     // application, hides and releases every window and releases every web view.
     void pre_exit_cleanup() const;
 
+    // Event-loop thread, outside any window event: ends the process with `code` after
+    // pre_exit_cleanup, once the shell's own threads have stopped. (A process that ends while
+    // other threads of it wait in the system can make the system write errors of its own, as
+    // Wine does.)
+    [[noreturn]] void end_process(int code) const;
+
   private:
     std::shared_ptr<detail::Runtime> runtime_;
 };

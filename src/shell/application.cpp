@@ -20,6 +20,10 @@ Application::~Application() {
     }
 }
 
+void Application::end_threads() {
+    runtime_->end_threads();
+}
+
 AppHandle Application::handle() const {
     return runtime_->handle();
 }
@@ -83,6 +87,7 @@ void run_application(Application application) {
     if (fatal::run_guarded([&] { code = application.run(); })) {
         fatal::exit_process(fatal::fatal_exit_code);
     }
+    application.end_threads();
     fatal::exit_process(code);
 }
 

@@ -35,6 +35,9 @@ class Application {
     // leaves it as PanicUnwind, without the exit event.
     int run();
 
+    // After run(), right before the process ends: stops the shell's own threads.
+    void end_threads();
+
   private:
     explicit Application(std::shared_ptr<detail::Runtime> runtime);
     friend std::expected<Application, BuildError> build_application(ShellBuilder builder,

@@ -266,11 +266,15 @@ void Runtime::pre_exit_cleanup() {
     destroyed_.clear();
 }
 
-void Runtime::shutdown() {
+void Runtime::end_threads() {
     loop->close();
     if (workers) {
         workers->shutdown();
     }
+}
+
+void Runtime::shutdown() {
+    end_threads();
     std::vector<LiveWindow> taken = take_windows();
     while (!taken.empty()) {
         taken.pop_back();

@@ -80,6 +80,10 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     void deliver_app_event(const AppEvent& event);
     void pre_exit_cleanup();
     [[nodiscard]] int exit_code() const { return exit_code_; }
+    // Any thread but a worker's, right before the process ends: the loop takes no more tasks
+    // (dropping the queued ones, which wakes a worker waiting for one) and the workers are
+    // joined, so that no thread of the shell is inside a system call when the process ends.
+    void end_threads();
 
     // Ends what the runtime runs without delivering any event: the loop takes no more tasks,
     // the workers are joined, the windows and then the plugins are released.

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "src/shell/builder.hpp"
 #include "tests/shell/shell_fixture.hpp"
 
@@ -103,6 +108,27 @@ TEST_F(ApplicationTest, AnExitRequestFromAWorkerEndsWithItsCode) {
     });
     Application application = build(std::move(builder), {testing::window_named("main")});
     EXPECT_EQ(application.run(), 7);
+}
+
+TEST_F(ApplicationTest, EndThreadsJoinsTheWorkersBeforeTheProcessEnds) {
+    std::atomic<bool> worker_done{false};
+    std::optional<AppHandle> handle;
+    ShellBuilder builder = create_shell_builder(platform);
+    builder.set_setup_hook([&](const AppHandle& app) -> std::expected<void, std::string> {
+        handle = app;
+        EXPECT_TRUE(app.spawn([app, &worker_done] {
+            app.request_exit(0);
+            // Still at work when the loop ends.
+            std::this_thread::sleep_for(std::chrono::milliseconds{50});
+            worker_done = true;
+        }));
+        return {};
+    });
+    Application application = build(std::move(builder), {testing::window_named("main")});
+    EXPECT_EQ(application.run(), 0);
+    application.end_threads();
+    EXPECT_TRUE(worker_done);
+    EXPECT_FALSE(handle->spawn([] {}));
 }
 
 TEST_F(ApplicationTest, PreExitCleanupHidesAndReleasesEveryWindow) {

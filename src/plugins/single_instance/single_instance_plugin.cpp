@@ -6,7 +6,6 @@
 #include "src/plugins/single_instance/handover_message.hpp"
 #include "src/plugins/single_instance/instance_claim.hpp"
 #include "src/plugins/single_instance/instance_names.hpp"
-#include "support/fatal/exit_process.hpp"
 
 namespace kandrel::single_instance {
 
@@ -45,8 +44,7 @@ class SingleInstancePlugin final : public shell::Plugin {
             first_ = std::move(*first);
         } else if (std::holds_alternative<HandedOver>(role)) {
             // No window or web view exists yet; the running instance takes it from here.
-            app.pre_exit_cleanup();
-            fatal::exit_process(0);
+            app.end_process(0);
         }
         return {};
     }

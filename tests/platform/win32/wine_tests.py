@@ -5,10 +5,14 @@
     wine_tests.py resources KANDREL_EXE ICO MANIFEST  the executable's resources, read from the file
     wine_tests.py program KANDREL_EXE PROBE_EXE     kandrel.exe as a user starts it under Wine
     wine_tests.py webview KANDREL_EXE FAKE_DLL      kandrel.exe's whole road with the stand-in runtime
+    wine_tests.py template FOLDER                   boots the prefix that the others start from
+    wine_tests.py remove-template FOLDER            removes it again
 
 Each Wine run gets a prefix of its own in a temporary folder and a virtual display (Xvfb) of its
-own; every wait is bounded, so a hang fails the test instead of blocking the run. Needs wine64,
-Xvfb and xdotool (scripts/setup.sh installs them for the test command).
+own; every wait is bounded, so a hang fails the test instead of blocking the run. Booting a
+prefix is most of a run's time, so when KANDREL_WINE_TEMPLATE names a booted prefix (ctest's
+fixture "wine_prefix" makes one) each run starts from a copy of it instead. Needs wine64, Xvfb
+and xdotool (scripts/setup.sh installs them for the test command).
 """
 
 import argparse
@@ -36,9 +40,10 @@ class Failure(Exception):
     pass
 
 
-def expect(condition, what):
+def expect(condition, what, seen=None):
+    """A check; on failure its message shows what was seen, so a rare failure explains itself."""
     if not condition:
-        raise Failure(what)
+        raise Failure(what if seen is None else f"{what}: saw {seen!r}")
     print(f"ok: {what}", flush=True)
 
 
@@ -83,29 +88,64 @@ class VirtualDisplay:
             self.process.kill()
 
 
+def wine_environment(prefix, display=None):
+    env = dict(os.environ)
+    env.update({
+        "WINEPREFIX": str(prefix),
+        "WINEARCH": "win64",
+        "WINEDEBUG": "-all",
+        # No Mono or Gecko installer prompts.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    })
+    if display is not None:
+        env["DISPLAY"] = display.name
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def boot_prefix(env):
+    wine = find_program("wine64", "/usr/lib/wine/wine64", "wine")
+    wineserver = find_program("wineserver", "/usr/lib/wine/wineserver")
+    boot = subprocess.run([wine, "wineboot", "-i"], env=env, timeout=180,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    expect(boot.returncode == 0, "the Wine prefix is made", (boot.returncode, boot.stderr))
+    # Its wineserver has ended once every file of the prefix is written.
+    subprocess.run([wineserver, "-w"], env=env, timeout=120)
+
+
+def template_folder():
+    folder = os.environ.get("KANDREL_WINE_TEMPLATE")
+    if folder and (pathlib.Path(folder) / "system.reg").exists():
+        return pathlib.Path(folder)
+    return None
+
+
+def make_template(folder):
+    folder = pathlib.Path(folder)
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.parent.mkdir(parents=True, exist_ok=True)
+    # Booted without a display: nothing of the boot needs one.
+    boot_prefix(wine_environment(folder))
+
+
 class WinePrefix:
-    """A fresh Wine prefix, booted, torn down with its wineserver at the end."""
+    """A fresh Wine prefix (a copy of the template, or booted here), torn down with its
+    wineserver at the end."""
 
     def __init__(self, display):
         self.wine = find_program("wine64", "/usr/lib/wine/wine64", "wine")
         self.wineserver = find_program("wineserver", "/usr/lib/wine/wineserver")
         self.path = tempfile.mkdtemp(prefix="kandrel-wine-")
-        self.env = dict(os.environ)
-        self.env.update({
-            "WINEPREFIX": self.path,
-            "WINEARCH": "win64",
-            "WINEDEBUG": "-all",
-            # No Mono or Gecko installer prompts.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
-            "DISPLAY": display.name,
-        })
-        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env = wine_environment(self.path, display)
 
     def __enter__(self):
-        boot = subprocess.run([self.wine, "wineboot", "-i"], env=self.env, timeout=180,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        expect(boot.returncode == 0, "the Wine prefix is made")
-        subprocess.run([self.wineserver, "-w"], env=self.env, timeout=120)
+        template = template_folder()
+        if template is None:
+            boot_prefix(self.env)
+        else:
+            # The drive letters are links inside the prefix (c: to ../drive_c, z: to /), so a
+            # copy that keeps links as links is a prefix of its own.
+            shutil.copytree(template, self.path, symlinks=True, dirs_exist_ok=True)
         return self
 
     def __exit__(self, *exc):
@@ -158,7 +198,8 @@ def run_unit(exe):
         sys.stdout.write(result.stderr)
         summary = re.search(r"^(\d+) passed, (\d+) failed$", result.stdout, re.MULTILINE)
         expect(summary is not None, "the test program ran to its summary")
-        expect(result.returncode == 0 and summary.group(2) == "0", "every Win32 test passed")
+        expect(result.returncode == 0 and summary.group(2) == "0", "every Win32 test passed",
+               result.returncode)
 
 
 # --- resources ----------------------------------------------------------------------------------
@@ -409,32 +450,35 @@ def run_program(exe, probe_exe):
             runs.append(first)
             shown = wait_for(lambda: dialogs(prefix.env), 120, 'the dialog "Error"')
             time.sleep(1)
-            expect(len(dialogs(prefix.env)) == 1, 'exactly one dialog titled "Error"')
+            found = dialogs(prefix.env)
+            expect(len(found) == 1, 'exactly one dialog titled "Error"', found)
             expect(probe(prefix, probe_exe, "find", class_name, title)[0] == 0,
                    "the first instance's hand-over window exists")
 
             # Copy-data messages reach its hand-over window, which answers every one with 1.
             answer = probe(prefix, probe_exe, "copydata", class_name, title, "7", "C:\\|x.exe")
-            expect(answer == (0, "answer 1"), "a copy-data message with another dwData returns 1")
+            expect(answer == (0, "answer 1"), "a copy-data message with another dwData returns 1",
+                   answer)
             answer = probe(prefix, probe_exe, "copydata", class_name, title, str(HANDOVER_TAG),
                            "C:\\work|C:\\kandrel.exe|--flag")
-            expect(answer == (0, "answer 1"), "the first instance takes a hand-over payload")
+            expect(answer == (0, "answer 1"), "the first instance takes a hand-over payload", answer)
             expect(first.process.poll() is None and len(dialogs(prefix.env)) == 1,
                    "and nothing else happens: the first instance and its dialog stay")
 
             # A second start hands over and ends at once, showing nothing.
             code, elapsed, appeared, errors = second_start(prefix, exe, first)
-            expect(code == 0, "the second start ends with exit code 0")
+            expect(code == 0, "the second start ends with exit code 0", code)
             expect(elapsed < 8, f"within seconds ({elapsed:.1f} s)")
-            expect(not appeared, "the second start opens no window")
-            expect(errors == b"", "the second start writes nothing to standard error")
+            expect(not appeared, "the second start opens no window", appeared)
+            expect(errors == b"", "the second start writes nothing to standard error", errors)
             expect(not state.exists(), "no state file is written by a second start")
 
             # OK closes the dialog; the window never appears and the program ends.
             close_dialog(prefix.env, shown[0], "Return")
             code = first.wait(60)
-            expect(code == 0, "after OK the first instance ends with exit code 0")
-            expect(first.standard_error() == b"", "the first instance wrote nothing to standard error")
+            expect(code == 0, "after OK the first instance ends with exit code 0", code)
+            expect(first.standard_error() == b"", "the first instance wrote nothing to standard error",
+                   first.standard_error())
             expect(state.exists(), f"the state file is {IDENTIFIER}\\{STATE_FILE} in the "
                                    "prefix's roaming application data")
 
@@ -443,13 +487,16 @@ def run_program(exe, probe_exe):
             runs.append(first)
             shown = wait_for(lambda: dialogs(prefix.env), 60, 'the dialog "Error" again')
             before = snapshot(state)
-            code, _, appeared, _ = second_start(prefix, exe, first)
-            expect(code == 0 and not appeared, "a second start again ends with 0, showing nothing")
+            code, _, appeared, errors = second_start(prefix, exe, first)
+            expect(code == 0 and not appeared and errors == b"",
+                   "a second start again ends with 0, showing and writing nothing",
+                   (code, appeared, errors))
             expect(snapshot(state) == before, "and leaves the state file untouched")
             # Closing the dialog from its window (the close button's Alt+F4) ends it as OK does.
             # (Wine's task dialog ignores a synthetic Escape, so that key is not tried here.)
             close_dialog(prefix.env, shown[0], "alt+F4")
-            expect(first.wait(60) == 0, "closed from its window, the dialog ends the run with 0 too")
+            code = first.wait(60)
+            expect(code == 0, "closed from its window, the dialog ends the run with 0 too", code)
         finally:
             for run in runs:
                 run.kill()
@@ -816,7 +863,7 @@ def run_webview(exe, fake_dll):
                              KANDREL_FAKE_WEBVIEW_BASIC="1").finish(120)
             with journal_shown_on_failure(second):
                 expect(second.code == 0 and second.errors == "",
-                       "the second run ends with 0, quietly")
+                       "the second run ends with 0, quietly", (second.code, second.errors))
                 restored = window_of([second.lines[second.index("window ")]])
                 expect(restored["zoomed"] == "1" and restored["visible"] == "1",
                        "the second run restores the maximised window")
@@ -835,7 +882,8 @@ def run_webview(exe, fake_dll):
         with VirtualDisplay() as display, WinePrefix(display) as prefix:
             automated = FakeRun(prefix, folder, "automated", FIRST_RUN,
                                 CORVEL_WEBVIEW_AUTOMATION="true").finish(180)
-            expect(automated.code == 0, "with CORVEL_WEBVIEW_AUTOMATION=true the run ends with 0")
+            expect(automated.code == 0, "with CORVEL_WEBVIEW_AUTOMATION=true the run ends with 0",
+                   (automated.code, automated.errors))
             difference = "\n".join(difflib.unified_diff(
                 comparable(first), comparable(automated), "first", "automated", lineterm=""))
             expect(not difference, "and its journal is the first run's, line for line" +
@@ -858,9 +906,15 @@ def main():
     webview = commands.add_parser("webview")
     webview.add_argument("exe")
     webview.add_argument("fake_dll")
+    commands.add_parser("template").add_argument("folder")
+    commands.add_parser("remove-template").add_argument("folder")
     args = parser.parse_args()
     try:
-        if args.command == "unit":
+        if args.command == "template":
+            make_template(args.folder)
+        elif args.command == "remove-template":
+            shutil.rmtree(args.folder, ignore_errors=True)
+        elif args.command == "unit":
             run_unit(args.exe)
         elif args.command == "resources":
             run_resources(args.exe, args.ico, args.manifest)
