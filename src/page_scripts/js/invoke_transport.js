@@ -40,7 +40,20 @@
   const warn = Function.prototype.bind.call(console.warn, console);
   const postThroughEngine = window.ipc.postMessage;
   const internals = window.__CORVEL_INTERNALS__;
-  // Set when the custom scheme has failed; never reset while the document lives.
+  // A service worker that controls the document is handed every request the document makes,
+  // headers and all. Documents that may have none (not secure, or of an opaque origin) have none.
+  let serviceWorkers = null;
+  let controllerOf = () => null;
+  try {
+    if (typeof ServiceWorkerContainer === 'function' && navigator.serviceWorker) {
+      serviceWorkers = navigator.serviceWorker;
+      controllerOf = uncurry(
+        Object.getOwnPropertyDescriptor(ServiceWorkerContainer.prototype, 'controller').get,
+      );
+    }
+  } catch (ignored) {}
+  // Set when the custom scheme has failed, or would show the key to a service worker; never
+  // reset while the document lives.
   let customProtocolFailed = false;
 
   function readBody(response) {
@@ -124,6 +137,13 @@
   }
 
   function postMessage(message) {
+    if (!customProtocolFailed && controllerOf(serviceWorkers) !== null) {
+      warn(
+        'This document is controlled by a service worker, which would see the invoke key on ' +
+          'the ipc custom scheme; it sends its calls through the message interface from now on.',
+      );
+      customProtocolFailed = true;
+    }
     if (customProtocolFailed) {
       sendThroughMessageInterface(message);
     } else {

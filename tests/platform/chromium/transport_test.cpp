@@ -78,10 +78,11 @@ TEST(PageCallRoadsInTheBrowser, AFailedRequestMovesTheDocumentToTheMessageRoad) 
     EXPECT_TRUE(warned) << run.summary();
 }
 
-// A page that hooks whatever the shell's page scripts might use at call time, on both roads and
-// in a frame it prepared, records every text it gets hold of, and then tries each as the key of
-// a raw call (pages/transport_attacks). Its own calls are answered all the while; none of the
-// texts is the key or works as one.
+// A page that hooks whatever the shell's page scripts might use at call time, on both roads, in a
+// frame it prepared and under a service worker of its own, records every text it gets hold of,
+// and then tries each as the key of a raw call (pages/transport_attacks). Its own calls are
+// answered all the while; none of the texts is the key or works as one. A document that a
+// service worker controls sends its calls by the message road.
 TEST(PageCallRoadsInTheBrowser, AHostilePageGetsNothingThatWorksAsTheKey) {
     testing::Watchdog watchdog{420s};
     const testing::PageRun run =
@@ -99,6 +100,7 @@ TEST(PageCallRoadsInTheBrowser, AHostilePageGetsNothingThatWorksAsTheKey) {
     }
     EXPECT_EQ(roads_of_case["attack-scheme"], (std::set<std::string>{"scheme"})) << run.summary();
     EXPECT_EQ(roads_of_case["attack-message"], (std::set<std::string>{"message"})) << run.summary();
+    EXPECT_EQ(roads_of_case["attack-worker"], (std::set<std::string>{"message"})) << run.summary();
     EXPECT_EQ(roads_of_case["attack-frame"],
               (std::set<std::string>{"scheme", "blocked", "message"}))
         << run.summary();
