@@ -1,5 +1,11 @@
 // Carries every page call to the host: a POST to the custom scheme ipc first; once that has
 // failed in this document, the message interface for every later call.
+//
+// The page may replace any global or prototype after this script has run: accessors on
+// Object.prototype, Headers and its methods, fetch, JSON, the methods of strings, arrays and
+// promises, window.chrome. None of that may ever see the invoke key. So every value that carries
+// the key is made and used only by the engine's own functions, taken here, and the records handed
+// to fetch have no prototype for the page to hook.
 (function () {
   'use strict';
   const processIpcMessage = (__RAW_process_ipc_message_fn__);
@@ -8,32 +14,67 @@
   // any other call, so it needs neither of the two.
   const osName = __TEMPLATE_os_name__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
-  // Only this closure holds the key: no object that the page can reach or print carries it.
+  // Only this closure holds the key: no object that the page can reach or print carries it, and
+  // it stands in the source text of no function that the page can get hold of.
   const invokeKey = __TEMPLATE_invoke_key__;
-  // The functions that see the key are taken now, before any script of the document runs, so
-  // that a page replacing fetch or JSON.stringify later never receives it.
-  const nativeFetch = window.fetch.bind(window);
-  const stringify = JSON.stringify;
-  // Set when the custom scheme has failed; never reset while the document lives.
+
+  // method(receiver, ...arguments), with the method fixed now.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const nativeFetch = Function.prototype.bind.call(fetch, window);
+  const then = uncurry(Promise.prototype.then);
+  const NativeHeaders = Headers;
+  const setHeader = uncurry(Headers.prototype.set);
+  const getHeader = uncurry(Headers.prototype.get);
+  const forEachHeader = uncurry(Headers.prototype.forEach);
+  const headersOf = uncurry(Object.getOwnPropertyDescriptor(Response.prototype, 'headers').get);
+  const readJson = uncurry(Response.prototype.json);
+  const readText = uncurry(Response.prototype.text);
+  const readBytes = uncurry(Response.prototype.arrayBuffer);
+  const sliceText = uncurry(String.prototype.slice);
+  const indexOfText = uncurry(String.prototype.indexOf);
+  const assign = Object.assign;
+  const isArray = Array.isArray;
+  const NativeUint8Array = Uint8Array;
+  const Text = String;
+  const Failure = TypeError;
+  const warn = Function.prototype.bind.call(console.warn, console);
+  const postThroughEngine = window.ipc.postMessage;
+  const internals = window.__CORVEL_INTERNALS__;
+  // A service worker that controls the document is handed every request the document makes,
+  // headers and all. Documents that may have none (not secure, or of an opaque origin) have none.
+  let serviceWorkers = null;
+  let controllerOf = () => null;
+  try {
+    if (typeof ServiceWorkerContainer === 'function' && navigator.serviceWorker) {
+      serviceWorkers = navigator.serviceWorker;
+      controllerOf = uncurry(
+        Object.getOwnPropertyDescriptor(ServiceWorkerContainer.prototype, 'controller').get,
+      );
+    }
+  } catch (ignored) {}
+  // Set when the custom scheme has failed, or would show the key to a service worker; never
+  // reset while the document lives.
   let customProtocolFailed = false;
 
   function readBody(response) {
-    const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
-    switch (contentType) {
+    const type = getHeader(headersOf(response), 'Content-Type');
+    const comma = type === null ? -1 : indexOfText(type, ',');
+    switch (type === null ? '' : comma < 0 ? type : sliceText(type, 0, comma)) {
       case 'application/json':
-        return response.json();
+        return readJson(response);
       case 'text/plain':
-        return response.text();
+        return readText(response);
       default:
-        return response.arrayBuffer();
+        return readBytes(response);
     }
   }
 
   function sendThroughMessageInterface(message) {
-    const options = Object.assign({}, message.options, {
+    const options = assign({ __proto__: null }, message.options, {
       customProtocolIpcBlocked: customProtocolFailed,
     });
     const { data } = processIpcMessage({
+      __proto__: null,
       cmd: message.cmd,
       callback: message.callback,
       error: message.error,
@@ -43,50 +84,66 @@
     // The key is added to the encoded text as its last member, so that nothing the page can
     // hook (a replacer, a toJSON, an instanceof check) ever holds an object carrying it. The key
     // has no character that a JSON string would escape.
-    window.ipc.postMessage(
-      data.slice(0, -1) + ',' + stringify('__CORVEL_INVOKE_KEY__') + ':"' + invokeKey + '"}');
+    if (typeof data !== 'string' || data[0] !== '{' || data[data.length - 1] !== '}') {
+      throw new Failure('the call could not be encoded as a JSON object');
+    }
+    const keyMember = '"__CORVEL_INVOKE_KEY__":"' + invokeKey + '"}';
+    postThroughEngine(data === '{}' ? '{' + keyMember : sliceText(data, 0, -1) + ',' + keyMember);
   }
 
   function sendThroughCustomProtocol(message) {
+    // Everything of the page's is read, and every function of the page's has run, before the
+    // key is in play.
     const { contentType, data } = processIpcMessage(message.payload);
-    const headers = new Headers((message.options && message.options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Corvel-Callback', String(message.callback));
-    headers.set('Corvel-Error', String(message.error));
-    // The key goes in last, as a plain record that fetch reads without any method the page
-    // could replace (Headers.prototype.set among them).
-    const sent = {};
-    headers.forEach((value, name) => {
+    // A plain array of numbers is sent as those bytes, not as its text.
+    const body = isArray(data) ? new NativeUint8Array(data) : data;
+    const address = internals.convertFileSrc(message.cmd, 'ipc');
+    const callback = message.callback;
+    const error = message.error;
+    const given = message.options && message.options.headers;
+    const headers = given ? new NativeHeaders(given) : new NativeHeaders();
+    setHeader(headers, 'Content-Type', contentType);
+    setHeader(headers, 'Corvel-Callback', Text(callback));
+    setHeader(headers, 'Corvel-Error', Text(error));
+    // The key goes in last, into a record that fetch reads as it is: it has no prototype, so no
+    // iterator or accessor of the page's is asked for, and a header named __proto__ is only a
+    // header.
+    const sent = { __proto__: null };
+    forEachHeader(headers, (value, name) => {
       sent[name] = value;
     });
     sent['corvel-invoke-key'] = invokeKey;
-    // A plain array of numbers is sent as those bytes, not as its text.
-    const body = Array.isArray(data) ? new Uint8Array(data) : data;
-    const address = window.__CORVEL_INTERNALS__.convertFileSrc(message.cmd, 'ipc');
-    nativeFetch(address, { method: 'POST', body, headers: sent })
-      .then((response) => {
-        const callback =
-          response.headers.get('Corvel-Response') === 'ok' ? message.callback : message.error;
-        return readBody(response).then((value) => ({ callback, value }));
-      })
-      .then(
-        // Outside the failure branch: a callback that throws must not send the call again.
-        ({ callback, value }) => {
-          window.__CORVEL_INTERNALS__.runCallback(callback, value);
-        },
-        (failure) => {
-          console.warn(
-            'The ipc custom scheme failed; this document sends its calls through the message ' +
-              'interface from now on.',
-            failure,
-          );
-          customProtocolFailed = true;
-          postMessage(message);
-        },
-      );
+    const request = { __proto__: null, method: 'POST', body, headers: sent };
+    const answered = then(nativeFetch(address, request), (response) => {
+      const reply = getHeader(headersOf(response), 'Corvel-Response') === 'ok' ? callback : error;
+      return then(readBody(response), (value) => ({ __proto__: null, reply, value }));
+    });
+    then(
+      answered,
+      // Outside the failure branch: a callback that throws must not send the call again.
+      ({ reply, value }) => {
+        internals.runCallback(reply, value);
+      },
+      (failure) => {
+        warn(
+          'The ipc custom scheme failed; this document sends its calls through the message ' +
+            'interface from now on.',
+          failure,
+        );
+        customProtocolFailed = true;
+        postMessage(message);
+      },
+    );
   }
 
   function postMessage(message) {
+    if (!customProtocolFailed && controllerOf(serviceWorkers) !== null) {
+      warn(
+        'This document is controlled by a service worker, which would see the invoke key on ' +
+          'the ipc custom scheme; it sends its calls through the message interface from now on.',
+      );
+      customProtocolFailed = true;
+    }
     if (customProtocolFailed) {
       sendThroughMessageInterface(message);
     } else {
@@ -94,5 +151,5 @@
     }
   }
 
-  Object.defineProperty(window.__CORVEL_INTERNALS__, 'postMessage', { value: postMessage });
+  Object.defineProperty(internals, 'postMessage', { value: postMessage });
 })();

@@ -63,7 +63,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(file, "rb") as f:
             body = f.read()
         self.send_response(200)
-        kind = "text/html" if file.endswith(".html") else "application/octet-stream"
+        kind = "text/html" if file.endswith(".html") else "text/javascript" if file.endswith(".js") else "application/octet-stream"
         self.send_header("Content-Type", kind + "; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")

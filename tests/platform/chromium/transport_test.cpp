@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "src/platform/chromium/json_members.hpp"
 #include "tests/platform/chromium/page_test_support.hpp"
 
@@ -73,6 +76,35 @@ TEST(PageCallRoadsInTheBrowser, AFailedRequestMovesTheDocumentToTheMessageRoad) 
                             string_member(entry, "type") == "warning");
     }
     EXPECT_TRUE(warned) << run.summary();
+}
+
+// A page that hooks whatever the shell's page scripts might use at call time, on both roads, in a
+// frame it prepared and under a service worker of its own, records every text it gets hold of,
+// and then tries each as the key of a raw call (pages/transport_attacks). Its own calls are
+// answered all the while; none of the texts is the key or works as one. A document that a
+// service worker controls sends its calls by the message road.
+TEST(PageCallRoadsInTheBrowser, AHostilePageGetsNothingThatWorksAsTheKey) {
+    testing::Watchdog watchdog{420s};
+    const testing::PageRun run =
+        testing::run_pages(testing::page_sets() / "transport_attacks", 360s);
+    testing::expect_pages_passed(run);
+
+    // The attacks ran on the road each document was meant to be on.
+    std::map<std::string, std::set<std::string>> roads_of_case;
+    for (const json::Value& entry : run.road) {
+        const std::string road = string_member(entry, "road");
+        if ((road == "scheme" && string_member(entry, "method") == "POST") || road == "message" ||
+            road == "blocked") {
+            roads_of_case[string_member(entry, "case")].insert(road);
+        }
+    }
+    EXPECT_EQ(roads_of_case["attack-scheme"], (std::set<std::string>{"scheme"})) << run.summary();
+    EXPECT_EQ(roads_of_case["attack-message"], (std::set<std::string>{"message"})) << run.summary();
+    EXPECT_EQ(roads_of_case["attack-worker"], (std::set<std::string>{"message"})) << run.summary();
+    EXPECT_EQ(roads_of_case["attack-frame"],
+              (std::set<std::string>{"scheme", "blocked", "message"}))
+        << run.summary();
+    EXPECT_EQ(roads_of_case["raw-key"], (std::set<std::string>{"scheme"})) << run.summary();
 }
 
 }  // namespace
