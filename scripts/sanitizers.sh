@@ -9,8 +9,8 @@
 #         reader thread. Those programs are marked THREADED where they are defined
 #         (kandrel_test); the build preset "tsan" builds only them (target threaded_tests) and
 #         the test preset runs their tests (label "threads").
-# Both compile at -O1 with line tables only (-g1, the presets' flags): enough for the reports'
-# stack traces, and a good part cheaper to build than -O2 with full debug information.
+# Both compile with line tables only (-g1, the presets' flags): enough for the reports' stack
+# traces, and a good part cheaper to build than full debug information.
 # A finding fails its test at once. Exits non-zero on any failure.
 #
 # Usage: scripts/sanitizers.sh [asan|tsan]   (default both; build folders build/asan, build/tsan)
