@@ -46,9 +46,11 @@ TEST(LinuxEventLoop, RunsTasksFromEveryThreadInOrderUntilQuit) {
 TEST(LinuxEventLoop, DelayedTasksAndNestedWaits) {
     LinuxEventLoop loop;
     std::vector<std::string> seen;
+    // Taken before the delay starts: the delay counts from its post, and a busy machine may
+    // take a while between the two.
+    const auto start = Clock::now();
     loop.post_after(150ms, [&] { seen.emplace_back("late"); });
     loop.post([&] { seen.emplace_back("now"); });
-    const auto start = Clock::now();
     EXPECT_TRUE(loop.run_until([&] { return seen.size() == 2; }, start + 5s));
     EXPECT_GE(Clock::now() - start, 150ms);
     EXPECT_EQ(seen, (std::vector<std::string>{"now", "late"}));
