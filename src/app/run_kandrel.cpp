@@ -28,6 +28,11 @@ void run_kandrel(std::shared_ptr<platform::Platform> platform) {
 }
 
 void run_kandrel(std::shared_ptr<platform::Platform> platform, const BuilderExtension& extend) {
+    run_kandrel(std::move(platform), extend, {});
+}
+
+void run_kandrel(std::shared_ptr<platform::Platform> platform, const BuilderExtension& extend,
+                 const ContextExtension& amend) {
     shell::ShellBuilder builder =
         shell::create_shell_builder(std::move(platform), builtin_plugins::make_builtin_plugins());
     // The single-instance plugin first: a later start hands over before anything else is set up.
@@ -53,6 +58,9 @@ void run_kandrel(std::shared_ptr<platform::Platform> platform, const BuilderExte
             shell::fail_thread_join(*failed);
         }
         shell::fail_context_panicked();
+    }
+    if (amend) {
+        amend(*context);
     }
 
     auto application = shell::build_application(std::move(builder), std::move(*context));

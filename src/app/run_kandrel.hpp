@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "context/app_context.hpp"
 #include "src/platform/platform.hpp"
 #include "src/shell/builder.hpp"
 
@@ -21,5 +22,11 @@ namespace kandrel::app {
 using BuilderExtension = std::function<void(shell::ShellBuilder&)>;
 [[noreturn]] void run_kandrel(std::shared_ptr<platform::Platform> platform,
                               const BuilderExtension& extend);
+
+// The same again, with `amend` given the application context once it is built, before the
+// application is; test programs grant there what the product refuses.
+using ContextExtension = std::function<void(context::AppContext&)>;
+[[noreturn]] void run_kandrel(std::shared_ptr<platform::Platform> platform,
+                              const BuilderExtension& extend, const ContextExtension& amend);
 
 }  // namespace kandrel::app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "src/platform/geometry.hpp"
 
@@ -27,6 +29,32 @@ struct Focused {
     bool focused{false};
 };
 
-using WindowEvent = std::variant<Resized, Moved, CloseRequested, Destroyed, Focused>;
+// The window moved to a monitor of another resolution; `size` is its client area there.
+struct ScaleChanged {
+    double scale_factor{1.0};
+    PhysicalSize size;
+};
+
+enum class Appearance { Light, Dark };
+
+// The system's light or dark application look changed.
+struct ThemeChanged {
+    Appearance appearance{Appearance::Light};
+};
+
+enum class DragKind { Enter, Over, Drop, Leave };
+
+// A drag from another program over the window's client area. `paths` (UTF-8) for Enter and
+// Drop, `position` in client coordinates for all but Leave.
+struct Dragged {
+    DragKind kind{DragKind::Leave};
+    std::vector<std::string> paths;
+    PhysicalPosition position;
+
+    friend bool operator==(const Dragged&, const Dragged&) = default;
+};
+
+using WindowEvent = std::variant<Resized, Moved, CloseRequested, Destroyed, Focused, ScaleChanged,
+                                 ThemeChanged, Dragged>;
 
 }  // namespace kandrel::platform

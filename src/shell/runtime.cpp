@@ -6,6 +6,7 @@
 #include "src/shell/page_bridge.hpp"
 #include "src/shell/startup_failures.hpp"
 #include "src/shell/web_view_preparation.hpp"
+#include "src/shell/window_host_event.hpp"
 
 namespace kandrel::shell::detail {
 
@@ -143,8 +144,8 @@ std::expected<void, std::string> Runtime::create_window_with_web_view(
     const std::uint64_t id = next_window_id_++;
     {
         std::lock_guard lock{windows_mutex_};
-        windows_.push_back(LiveWindow{id, definition.label, std::move(web_view_label),
-                                      std::move(*window), std::move(*web_view)});
+        windows_.push_back(LiveWindow{id, definition.label, web_view_label, std::move(*window),
+                                      std::move(*web_view)});
     }
     created.set_event_handler([weak = weak_from_this(), id](const platform::WindowEvent& event) {
         if (auto runtime = weak.lock()) {
@@ -154,6 +155,13 @@ std::expected<void, std::string> Runtime::create_window_with_web_view(
     const WindowHandle handle = window_handle(id, definition.label);
     for (const auto& plugin : plugins) {
         plugin->on_window_created(handle);
+    }
+    if (PageBridge* bridge = find_page_bridge(plugins)) {
+        for (const HostEvent& announced :
+             {window_created_event(definition.label), webview_created_event(web_view_label)}) {
+            bridge->emit_window_event(this->handle(), definition.label, announced.name,
+                                      announced.payload_json);
+        }
     }
     return {};
 }
@@ -196,6 +204,13 @@ void Runtime::handle_window_event(std::uint64_t id, const platform::WindowEvent&
     const WindowHandle handle = window_handle(id, entry->label);
     for (const auto& plugin : plugins) {
         plugin->on_window_event(handle, event);
+    }
+    if (auto host_event = host_event_for(event)) {
+        if (PageBridge* bridge = find_page_bridge(plugins)) {
+            bridge->emit_window_event(this->handle(), entry->label, host_event->name,
+                                      host_event->payload_json);
+        }
+        return;
     }
     if (std::holds_alternative<platform::CloseRequested>(event)) {
         // Only a page listener of this window for the close request keeps it open.

@@ -89,6 +89,13 @@ void ChromiumWindow::raise(const platform::WindowEvent& event) {
     }
 }
 
+void ChromiumWindow::lose_focus() {
+    if (focused_) {
+        focused_ = false;
+        raise(platform::Focused{false});
+    }
+}
+
 void ChromiumWindow::set_event_handler(platform::WindowEventHandler handler) {
     handler_ = std::move(handler);
 }
@@ -287,8 +294,8 @@ PlatformResult<void> ChromiumWindow::hide() {
     }
     if (visible_) {
         visible_ = false;
-        focused_ = false;
         push_state();
+        lose_focus();
     }
     return {};
 }
@@ -309,8 +316,8 @@ PlatformResult<void> ChromiumWindow::minimize() {
         return std::unexpected(std::move(*failed));
     }
     minimized_ = true;
-    focused_ = false;
     push_state();
+    lose_focus();
     return {};
 }
 

@@ -83,6 +83,8 @@ class ChromiumWindow final : public platform::Window {
     template <class T>
     [[nodiscard]] platform::PlatformResult<T> answer(T value) const;
     void raise(const platform::WindowEvent& event);
+    // A hidden or minimised window has no keyboard focus; the page hears it leave.
+    void lose_focus();
     // The show state the browser window should be in for the state kept here.
     [[nodiscard]] WindowShowState wanted_state() const;
     void push_state();

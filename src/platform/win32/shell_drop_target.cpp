@@ -1,12 +1,12 @@
 #include "src/platform/win32/shell_drop_target.hpp"
 
-// clang-format off
-#include <windows.h>
-#include <ole2.h>
-// clang-format on
+#include <shellapi.h>
 
 #include <atomic>
 #include <new>
+#include <utility>
+
+#include "src/platform/win32/wide_text.hpp"
 
 namespace kandrel::win32 {
 
@@ -17,13 +17,14 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-// Accepts every drag as a copy and does nothing with what is dropped.
-class SwallowingDropTarget final : public IDropTarget {
+// Accepts every drag as a copy and reports it; what is dropped goes no further than the report.
+class ReportingDropTarget final : public IDropTarget {
   public:
-    SwallowingDropTarget() = default;
-    SwallowingDropTarget(const SwallowingDropTarget&) = delete;
-    SwallowingDropTarget& operator=(const SwallowingDropTarget&) = delete;
-    virtual ~SwallowingDropTarget() = default;
+    ReportingDropTarget(HWND client, std::shared_ptr<DragReport> report)
+        : client_{client}, report_{std::move(report)} {}
+    ReportingDropTarget(const ReportingDropTarget&) = delete;
+    ReportingDropTarget& operator=(const ReportingDropTarget&) = delete;
+    virtual ~ReportingDropTarget() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
         if (object == nullptr) {
@@ -48,32 +49,107 @@ class SwallowingDropTarget final : public IDropTarget {
         return left;
     }
 
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-        return accept(effect);
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL point,
+                                        DWORD* effect) override {
+        return report({platform::DragKind::Enter, dragged_paths(data), client_point(point)},
+                      effect);
     }
-    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
-        return accept(effect);
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL point, DWORD* effect) override {
+        return report({platform::DragKind::Over, {}, client_point(point)}, effect);
     }
-    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-        return accept(effect);
+    HRESULT STDMETHODCALLTYPE DragLeave() override {
+        deliver({platform::DragKind::Leave, {}, {}});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
+        return report({platform::DragKind::Drop, dragged_paths(data), client_point(point)}, effect);
     }
 
   private:
-    static HRESULT accept(DWORD* effect) noexcept {
+    // The system gives screen coordinates.
+    [[nodiscard]] platform::PhysicalPosition client_point(POINTL point) const noexcept {
+        POINT inside{point.x, point.y};
+        (void)ScreenToClient(client_, &inside);
+        return {static_cast<std::int32_t>(inside.x), static_cast<std::int32_t>(inside.y)};
+    }
+    HRESULT report(const platform::Dragged& drag, DWORD* effect) noexcept {
         if (effect == nullptr) {
             return E_POINTER;
         }
         *effect = DROPEFFECT_COPY;
+        deliver(drag);
         return S_OK;
     }
+    // No exception crosses the system's frames.
+    void deliver(const platform::Dragged& drag) noexcept {
+        try {
+            if (report_ && *report_) {
+                // A copy: the report may revoke the targets while it runs.
+                const DragReport listener = *report_;
+                listener(drag);
+            }
+        } catch (...) {
+        }
+    }
 
+    HWND client_;
+    std::shared_ptr<DragReport> report_;
     std::atomic<ULONG> refs_{1};
 };
 
 #pragma GCC diagnostic pop
 
+// The file list of a data object; its storage is released on every path.
+class FileList {
+  public:
+    explicit FileList(IDataObject* data) {
+        FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        held_ = data != nullptr && SUCCEEDED(data->GetData(&format, &medium_)) &&
+                medium_.tymed == TYMED_HGLOBAL && medium_.hGlobal != nullptr;
+    }
+    FileList(const FileList&) = delete;
+    FileList& operator=(const FileList&) = delete;
+    ~FileList() {
+        if (held_) {
+            ReleaseStgMedium(&medium_);
+        }
+    }
+    [[nodiscard]] HDROP drop() const {
+        return held_ ? static_cast<HDROP>(medium_.hGlobal) : nullptr;
+    }
+
+  private:
+    STGMEDIUM medium_{};
+    bool held_{false};
+};
+
 }  // namespace
+
+std::vector<std::string> dragged_paths(IDataObject* data) {
+    std::vector<std::string> paths;
+    const FileList files{data};
+    const HDROP drop = files.drop();
+    if (drop == nullptr) {
+        return paths;
+    }
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        if (length == 0) {
+            continue;
+        }
+        std::wstring path(length + 1, L'\0');
+        const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
+        path.resize(copied);
+        paths.push_back(to_utf8(path));
+    }
+    return paths;
+}
+
+DropTargetPtr make_reporting_drop_target(HWND client, DragReport report) {
+    auto shared = std::make_shared<DragReport>(std::move(report));
+    return DropTargetPtr{new (std::nothrow) ReportingDropTarget{client, std::move(shared)}};
+}
 
 ShellDropTargets::~ShellDropTargets() {
     revoke_all();
@@ -86,13 +162,21 @@ void ShellDropTargets::revoke_all() noexcept {
         }
     }
     registered_.clear();
+    if (report_) {
+        *report_ = nullptr;
+        report_.reset();
+    }
 }
 
-std::size_t ShellDropTargets::register_on_children(HWND host) {
+std::size_t ShellDropTargets::register_on_children(HWND host, HWND client, DragReport report) {
     // Drop targets need OLE on this thread, not only the apartment the web view lives in; a
     // thread that has it already keeps it as it is.
     (void)OleInitialize(nullptr);
-    auto* target = new (std::nothrow) SwallowingDropTarget{};
+    if (!report_) {
+        report_ = std::make_shared<DragReport>();
+    }
+    *report_ = std::move(report);
+    auto* target = new (std::nothrow) ReportingDropTarget{client, report_};
     if (target == nullptr) {
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "src/platform/win32/callback_guard.hpp"
@@ -12,6 +13,7 @@
 #include "src/platform/win32/handle_values.hpp"
 #include "src/platform/win32/monitors.hpp"
 #include "src/platform/win32/resize_border_overlay.hpp"
+#include "src/platform/win32/system_appearance.hpp"
 #include "src/platform/win32/wide_text.hpp"
 #include "src/platform/win32/win32_error.hpp"
 #include "src/platform/win32/window_drag.hpp"
@@ -72,7 +74,9 @@ FrameInsets insets_for(DWORD style, DWORD ex_style, UINT dpi) noexcept {
 TopLevelWindow::TopLevelWindow(const window::WindowDefinition& definition)
     : limits_{size_limits_of(definition)},
       decorated_{definition.decorations},
-      shadow_{definition.shadow} {}
+      shadow_{definition.shadow},
+      appearance_{system_app_theme() == window::Theme::Dark ? platform::Appearance::Dark
+                                                            : platform::Appearance::Light} {}
 
 platform::PlatformResult<std::unique_ptr<TopLevelWindow>> TopLevelWindow::create(
     const window::WindowDefinition& definition) {
@@ -228,8 +232,27 @@ LRESULT TopLevelWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpara
             SetWindowPos(window, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          keep_z_order);
+            RECT client{};
+            GetClientRect(window, &client);
+            raise(platform::ScaleChanged{static_cast<double>(high_word(wparam)) / 96.0,
+                                         {static_cast<std::uint32_t>(client.right),
+                                          static_cast<std::uint32_t>(client.bottom)}});
             return 0;
         }
+        case WM_SETTINGCHANGE:
+            // The light or dark choice is announced as a change of "ImmersiveColorSet", along
+            // with colour changes that leave it as it was.
+            if (lparam != 0 && std::wstring_view{reinterpret_cast<const wchar_t*>(lparam)} ==
+                                   L"ImmersiveColorSet") {
+                const platform::Appearance now = system_app_theme() == window::Theme::Dark
+                                                     ? platform::Appearance::Dark
+                                                     : platform::Appearance::Light;
+                if (now != appearance_) {
+                    appearance_ = now;
+                    raise(platform::ThemeChanged{now});
+                }
+            }
+            break;
         case WM_CLOSE:
             // The shell decides; the window stays until destroy().
             raise(platform::CloseRequested{});

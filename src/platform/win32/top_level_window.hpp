@@ -56,6 +56,10 @@ class TopLevelWindow final : public platform::Window {
 
     void set_event_handler(platform::WindowEventHandler handler) override;
 
+    // Event-loop thread. An event that the window's parts report for it (drags over its web
+    // view), raised as the window's own.
+    void report_event(const platform::WindowEvent& event) { raise(event); }
+
   private:
     explicit TopLevelWindow(const window::WindowDefinition& definition);
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -80,6 +84,8 @@ class TopLevelWindow final : public platform::Window {
     UniqueBrush background_;
     UniqueIcon icon_;
     platform::WindowEventHandler handler_;
+    // The system's look as last reported, so that only a change of it is raised.
+    platform::Appearance appearance_{platform::Appearance::Light};
     // Declared last, destroyed in the destructor before the brush and the icon it uses.
     HWND window_{nullptr};
 };

@@ -9,9 +9,4 @@ std::unique_ptr<shell::Plugin> make_path_plugin() {
                                               page_scripts::path_plugin_script());
 }
 
-std::unique_ptr<shell::Plugin> make_event_plugin() {
-    return std::make_unique<PageScriptPlugin>(shell::PluginName::make("event").value(),
-                                              page_scripts::event_plugin_script());
-}
-
 }  // namespace kandrel::builtin_plugins

@@ -24,7 +24,4 @@ class PageScriptPlugin final : public shell::Plugin {
 // "path": the platform's path separators on the page.
 [[nodiscard]] std::unique_ptr<shell::Plugin> make_path_plugin();
 
-// "event": the page side of host-event listeners.
-[[nodiscard]] std::unique_ptr<shell::Plugin> make_event_plugin();
-
 }  // namespace kandrel::builtin_plugins

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "support/fatal/system_error.hpp"
 
@@ -268,6 +271,38 @@ Result write_temporary(const Path& path, std::string_view text) {
     return file->close();
 }
 
+// "<target name>.<digits>.tmp": the temporary file of a save, by this or any other process.
+// Compared in the system's own form of names, so that no name needs converting.
+bool is_temporary_of(const Path::string_type& name, const Path::string_type& target_name) {
+    const Path::string_type suffix = Path{".tmp"}.native();
+    if (name.size() <= target_name.size() + 1 + suffix.size() || !name.starts_with(target_name) ||
+        name[target_name.size()] != '.' || !name.ends_with(suffix)) {
+        return false;
+    }
+    const auto first = name.begin() + static_cast<std::ptrdiff_t>(target_name.size() + 1);
+    const auto last = name.end() - static_cast<std::ptrdiff_t>(suffix.size());
+    return std::all_of(first, last, [](auto c) { return c >= '0' && c <= '9'; });
+}
+
+// A save cut short (a crash, a power cut) leaves its temporary file behind; nothing else would
+// ever remove it.
+void remove_stale_temporaries(const Path& target) {
+    const Path folder = target.parent_path().empty() ? Path{"."} : target.parent_path();
+    const Path::string_type target_name = target.filename().native();
+    std::error_code error;
+    std::vector<Path> stale;
+    for (std::filesystem::directory_iterator entries{folder, error}, end; !error && entries != end;
+         entries.increment(error)) {
+        if (is_temporary_of(entries->path().filename().native(), target_name) &&
+            !entries->is_directory(error)) {
+            stale.push_back(entries->path());
+        }
+    }
+    for (const Path& path : stale) {
+        std::filesystem::remove(path, error);
+    }
+}
+
 }  // namespace
 
 // The folder first, its parents only when they are missing: the error is the one the system
@@ -295,6 +330,7 @@ Result replace_file(const Path& target, std::string_view text) {
     if (auto replaceable = check_replaceable(target); !replaceable) {
         return replaceable;
     }
+    remove_stale_temporaries(target);
     // One name per process: saves of one process never overlap (the table lock is held across
     // them), and the process id keeps another instance's save apart.
     Path temporary = target;

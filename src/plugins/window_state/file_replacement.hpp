@@ -6,6 +6,9 @@
 // write-through on Windows). A crash, a full disk or a power cut thus leaves either the old file
 // or the new one. On failure the target keeps its old content and the temporary file is removed.
 //
+// A temporary file that an earlier save left behind ("<target>.<pid>.tmp", by any process) is
+// removed by the next save.
+//
 // A read-only target is never replaced, so it is checked before anything is written. On Windows
 // that is its read-only attribute ("Access is denied"). On Linux a rename needs only the
 // folder's permission, and root passes every permission check, so the target's mode is read: a

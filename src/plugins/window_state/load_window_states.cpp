@@ -1,10 +1,10 @@
 #include "src/plugins/window_state/load_window_states.hpp"
 
 #include <array>
-#include <fstream>
 #include <utility>
 #include <vector>
 
+#include "src/plugins/window_state/read_state_file.hpp"
 #include "src/plugins/window_state/state_file_path.hpp"
 #include "support/json/document.hpp"
 #include "support/json/object_reader.hpp"
@@ -118,19 +118,11 @@ std::expected<WindowStateMap, std::string> load_window_states(platform::Services
     if (!folder) {
         return std::unexpected(std::move(folder.error()));
     }
-    std::ifstream file{*folder / utf8_path(file_name), std::ios::binary};
-    if (!file) {
-        return std::unexpected(std::string{"the state file cannot be opened"});
+    auto text = read_state_file(*folder / utf8_path(file_name));
+    if (!text) {
+        return std::unexpected(std::move(text.error()));
     }
-    std::string text;
-    std::array<char, 8192> buffer{};
-    while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad()) {
-        return std::unexpected(std::string{"the state file cannot be read"});
-    }
-    return parse_window_states(text);
+    return parse_window_states(*text);
 }
 
 }  // namespace kandrel::window_state

@@ -17,7 +17,8 @@ namespace kandrel::window_state {
 [[nodiscard]] std::expected<WindowStateMap, std::string> parse_window_states(std::string_view text);
 
 // The records of the state file <roaming folder>/<identifier>/<file name>; fails when the folder
-// is unknown or the file is missing, unreadable or faulty.
+// is unknown or the file is missing, unreadable, not a regular file, larger than
+// `state_file_limit` or faulty.
 [[nodiscard]] std::expected<WindowStateMap, std::string> load_window_states(
     platform::Services& services, std::string_view identifier, std::string_view file_name);
 

@@ -183,7 +183,8 @@ std::string PageRun::summary() const {
     return out.str();
 }
 
-PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound) {
+PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound,
+                  const EnvironmentList& environment) {
     PageRun run;
     TemporaryFolder site;
     TemporaryFolder home;
@@ -198,12 +199,18 @@ PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound
     set_environment("XDG_RUNTIME_DIR", runtime);
     const auto road_log = home.path() / "road.log";
     set_environment("KANDREL_TEST_ROAD_LOG", road_log);
+    for (const auto& [name, value] : environment) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
 
     const auto errors = home.path() / "stderr.txt";
     linux_platform::UniqueFd error_file{
         ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
     auto program = linux_platform::ChildProcess::spawn({KANDREL_PAGE_TEST_PROGRAM},
                                                        {{error_file.get(), 2}}, false);
+    for (const auto& entry : environment) {
+        ::unsetenv(entry.first.c_str());
+    }
     if (!program) {
         run.ended = "the program did not start: " + program.error().message;
         return run;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/json/value.hpp"
@@ -62,8 +63,11 @@ struct PageRun {
 // Serves the page set `pages` over https (every host folder also gets the page-side library
 // as /kandrel-test.js, with the run's invoke key) and runs the page-test program on it, in
 // folders of its own, until it ends or `bound` passes; then ends what is left of it. With
-// KANDREL_PAGE_TEST_VERBOSE set, the summary of every run goes to standard output.
-[[nodiscard]] PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound);
+// KANDREL_PAGE_TEST_VERBOSE set, the summary of every run goes to standard output. The program
+// runs with `environment` set besides.
+using EnvironmentList = std::vector<std::pair<std::string, std::string>>;
+[[nodiscard]] PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound,
+                                const EnvironmentList& environment = {});
 
 // Fails the current test unless a page finished its list, the program ended with exit code 0,
 // and every announced case of every document was reported as passed. Each missing or failed

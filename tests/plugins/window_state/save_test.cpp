@@ -3,7 +3,12 @@
 
 #include <filesystem>
 
+#include "src/plugins/window_state/read_state_file.hpp"
 #include "tests/plugins/window_state/window_state_fixture.hpp"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace kandrel::window_state {
 namespace {
@@ -14,6 +19,7 @@ using testing::folder_entries;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::WindowStateTest;
+using testing::write_text;
 
 constexpr const char* other_record = R"([10, 20, 30, 40, 50, 60, true, false, false, true])";
 
@@ -45,6 +51,62 @@ TEST_F(WindowStateTest, AFaultyFileIsIgnoredAndTheNextSaveWritesOnlyThisRunsReco
     // Trailing JSON after a well-formed object.
     write_state(std::string{R"({"other": )"} + other_record + "} {}");
     run_main();
+    EXPECT_EQ(saved(), (WindowStateMap{{"main", default_window_record()}}));
+}
+
+// A file another program left at the path: read as it would be, it could block the start or
+// take memory without bound. It is ignored as a faulty file is and replaced at exit.
+TEST_F(WindowStateTest, AnOversizedOrSpecialFileIsIgnoredAndReplacedAtExit) {
+    const std::string record = std::string{R"({"other": )"} + other_record + "}";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a file of exactly the limit",
+         [&] { write_state(record + std::string(state_file_limit - record.size(), ' ')); }, true},
+        {"a file one byte over the limit",
+         [&] { write_state(record + std::string(state_file_limit + 1 - record.size(), ' ')); },
+         false},
+        {"a file far over the limit",
+         [&] { write_state(record + std::string(8 * state_file_limit, ' ')); }, false},
+#ifndef _WIN32
+        {"a FIFO that no one writes",
+         [&] {
+             std::filesystem::create_directories(state_file().parent_path());
+             ASSERT_EQ(::mkfifo(state_file().c_str(), 0600), 0);
+         },
+         false},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(state_file());
+        c.make();
+        EXPECT_EQ(run_main(), 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(state_file()));
+        WindowStateMap expected{{"main", default_window_record()}};
+        if (c.read) {
+            expected.emplace("other", other_expected());
+        }
+        EXPECT_EQ(saved(), expected);
+    }
+}
+
+TEST_F(WindowStateTest, ASaveRemovesTheTemporaryFilesOfSavesCutShort) {
+    write_state("{}");
+    const auto folder = state_file().parent_path();
+    for (const char* name :
+         {".window-state.json.4242.tmp", ".window-state.json.1.tmp", ".window-state.json.tmp",
+          ".window-state.json.x1.tmp", ".window-state.json.1.tmp.bak", "other.json.4242.tmp"}) {
+        write_text(folder / name, "{\"half\": ");
+    }
+    EXPECT_EQ(run_main(), 0);
+    EXPECT_THAT(
+        folder_entries(folder),
+        ElementsAre(".window-state.json", ".window-state.json.1.tmp.bak", ".window-state.json.tmp",
+                    ".window-state.json.x1.tmp", "other.json.4242.tmp"));
     EXPECT_EQ(saved(), (WindowStateMap{{"main", default_window_record()}}));
 }
 

@@ -59,7 +59,10 @@ platform::PlatformResult<std::unique_ptr<WebView2WebView>> WebView2WebView::crea
     (void)controller->put_Bounds(bounds);
 
     if (spec.settings.shell_handles_drops) {
-        (void)self->drops_.register_on_children(self->host_->handle());
+        // The web view goes before its window, and revokes the targets as it goes.
+        (void)self->drops_.register_on_children(
+            self->host_->handle(), window.handle(),
+            [&window](const platform::Dragged& drag) { window.report_event(drag); });
     }
     if (spec.settings.resize_borders) {
         // The host went on top of the window's children; the overlay's edges must stay above it.
