@@ -48,6 +48,18 @@ std::optional<Runtime::WindowEntry> Runtime::find_by_id(std::uint64_t id) const 
     return std::nullopt;
 }
 
+bool Runtime::read_window_label(std::uint64_t id, void (*use)(void*, std::string_view),
+                                void* target) const {
+    std::lock_guard lock{windows_mutex_};
+    for (const LiveWindow& live : windows_) {
+        if (live.id == id) {
+            use(target, live.label);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Runtime::WindowEntry> Runtime::live_windows() const {
     std::lock_guard lock{windows_mutex_};
     std::vector<WindowEntry> entries;

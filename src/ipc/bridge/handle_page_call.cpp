@@ -46,12 +46,9 @@ Resolution resolve(const shell::AppHandle& app, BridgeState& state, std::string_
     std::shared_lock authority_lock{state.authority_mutex};
     resolution.grants = permissions::resolve_command_access(
         authority, cmd, origin, web_view.label(), [&](auto&& with_label) {
-            // The hosting window's label is read under the window registry's lock; a web view
-            // whose window is gone has no label to test and is refused.
-            if (auto window = app.find_web_view(web_view.label())) {
-                const shell::WindowHandle host = window->window();
-                with_label(std::string_view{host.label()});
-            }
+            // The grants are tested while the window list's lock keeps the calling web view's
+            // window; a web view whose window is gone has no window label and is refused.
+            (void)web_view.with_window_label(with_label);
         });
     resolution.guard_app_commands = authority.guard_app_commands;
     return resolution;

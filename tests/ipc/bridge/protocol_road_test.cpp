@@ -255,5 +255,34 @@ TEST_F(ProtocolRoad, AGoneWebViewIsReportedAndTheGateComesBeforeDispatch) {
     });
 }
 
+// The check reads the label of the window that hosts the calling web view; once that window has
+// gone there is none, and the call is refused rather than judged by the web view's own label.
+TEST_F(ProtocolRoad, ACallFromAWebViewWhoseWindowIsGoneIsRefused) {
+    run([&] {
+        auto web_view = app->find_web_view("main");
+        ASSERT_TRUE(web_view.has_value());
+        std::string label;
+        EXPECT_TRUE(web_view->with_window_label([&](std::string_view l) { label = l; }));
+        EXPECT_EQ(label, "main");
+
+        page().fake_window().raise(platform::Destroyed{});
+        bool called = false;
+        EXPECT_FALSE(web_view->with_window_label([&](std::string_view) { called = true; }));
+        EXPECT_FALSE(called);
+
+        ipc::PageCall call;
+        call.cmd = "plugin:window|minimize";
+        call.url = *url::parse(testing::kFrontend);
+        call.invoke_key = key;
+        call.body = json::Value::object();
+        std::optional<shell::PageCallReply> answered;
+        handle_page_call(*app, *std::make_shared<BridgeState>(), std::move(call), *web_view,
+                         shell::ReplyHook{[&](shell::PageCallReply r) { answered = r; }});
+        ASSERT_TRUE(answered.has_value());
+        EXPECT_EQ(std::get<shell::ReplyError>(*answered).value,
+                  "Command plugin:window|minimize not allowed by ACL");
+    });
+}
+
 }  // namespace
 }  // namespace kandrel::bridge
