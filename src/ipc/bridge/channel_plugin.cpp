@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "src/ipc/bridge/host_events.hpp"
 #include "src/ipc/bridge/ipc_endpoints.hpp"
@@ -21,6 +22,12 @@ bool ChannelPlugin::on_command(shell::CommandCall& call) {
     }
     call.reply.answer(std::move(*reply));
     return true;
+}
+
+void ChannelPlugin::on_app_event(const shell::AppHandle&, const shell::AppEvent& event) {
+    if (std::holds_alternative<shell::Exit>(event)) {
+        state_->wrong_key_lines.finish();
+    }
 }
 
 void ChannelPlugin::add_endpoints(const shell::AppHandle& app, platform::WebViewSpec& spec) {

@@ -777,6 +777,9 @@ def check_first_run(run, prefix):
     error_lines = run.errors.splitlines()
     expect(len(error_lines) == 1 and WRONG_KEY in error_lines[0],
            f"exactly one standard-error line, showing the key received ({run.errors!r})")
+    raw = run.run.standard_error()
+    expect(raw.endswith(b"\n") and b"\r" not in raw,
+           f"the line ends in a bare line feed, as on Linux ({raw!r})")
 
     scripts = [line for line in run.after("play message")
                if line.startswith("web_view ExecuteScript")]
