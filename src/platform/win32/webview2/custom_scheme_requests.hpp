@@ -38,19 +38,27 @@ class CustomSchemeRequests : public std::enable_shared_from_this<CustomSchemeReq
 
     // One request of the page. A request of no scheme is left to the runtime untouched. When
     // the handler has not answered by the time it returns, the request is deferred until it
-    // does; a request never answered stays open until this object goes.
+    // does. A request whose responder is dropped unanswered is never answered: only its
+    // deferral is kept, uncompleted, until this object goes, and the request itself (with its
+    // body) is let go.
     HRESULT handle(ICoreWebView2WebResourceRequestedEventArgs& args);
 
     // How many requests wait for their answer.
     [[nodiscard]] std::size_t open_requests() const noexcept { return open_.size(); }
+    // How many requests will never be answered.
+    [[nodiscard]] std::size_t unanswered_requests() const noexcept { return unanswered_.size(); }
 
   private:
     struct Open {
         ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args;
         ComPtr<ICoreWebView2Deferral> deferral;
+        bool abandoned{false};  // the responder went unanswered before the deferral was taken
     };
+    class PendingAnswer;
 
     void answer(std::uint64_t id, platform::HttpResponse response);
+    void abandon(std::uint64_t id);
+    void keep_unanswered(std::map<std::uint64_t, Open>::iterator open);
     [[nodiscard]] ComPtr<ICoreWebView2WebResourceResponse> make_response(
         const platform::HttpResponse& response) const;
 
@@ -59,6 +67,9 @@ class CustomSchemeRequests : public std::enable_shared_from_this<CustomSchemeReq
     std::shared_ptr<LoopPoster> poster_;
     ComPtr<ICoreWebView2Environment> environment_;
     std::map<std::uint64_t, Open> open_;
+    // Without its deferral completed the runtime keeps such a request open, and it is never
+    // answered; completed without a response, it would go on to the network.
+    std::vector<ComPtr<ICoreWebView2Deferral>> unanswered_;
     std::uint64_t next_id_{1};
 };
 
