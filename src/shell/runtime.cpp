@@ -124,12 +124,10 @@ void Runtime::create_configured_window(const window::WindowDefinition& definitio
     if (spec->label.empty()) {
         spec->label = definition.label;
     }
-    // Page calls reach the host through the bridge's scheme and message hook, unless the
-    // preparer has put them in place itself.
-    const bool has_ipc =
-        std::any_of(spec->custom_schemes.begin(), spec->custom_schemes.end(),
-                    [](const platform::CustomScheme& s) { return s.name == "ipc"; });
-    if (PageBridge* bridge = find_page_bridge(plugins); bridge != nullptr && !has_ipc) {
+    // Page calls reach the host through the bridge's scheme and message hook, and the
+    // application's own addresses are answered by its handler, unless the preparer has put them
+    // in place itself.
+    if (PageBridge* bridge = find_page_bridge(plugins)) {
         bridge->add_endpoints(handle(), *spec);
     }
     // A window or web view that cannot be created is reported to nobody; it never appears.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "src/ipc/bridge/app_content_handler.hpp"
 #include "src/ipc/bridge/host_events.hpp"
 #include "src/ipc/bridge/ipc_endpoints.hpp"
 #include "src/ipc/channel_fetch.hpp"
@@ -32,6 +33,9 @@ void ChannelPlugin::on_app_event(const shell::AppHandle&, const shell::AppEvent&
 
 void ChannelPlugin::add_endpoints(const shell::AppHandle& app, platform::WebViewSpec& spec) {
     install_ipc_endpoints(app, state_, spec);
+    if (!spec.app_content) {
+        spec.app_content = make_app_content_handler(app);
+    }
 }
 
 void ChannelPlugin::emit_window_event(const shell::AppHandle& app, std::string_view window_label,

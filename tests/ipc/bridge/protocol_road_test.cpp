@@ -332,5 +332,24 @@ TEST_F(ProtocolRoad, ACallFromAWebViewWhoseWindowIsGoneIsRefused) {
     });
 }
 
+// The application's own addresses are answered by the shell, from its empty asset table.
+TEST_F(ProtocolRoad, TheApplicationsOwnAddressesAreAnsweredNotFound) {
+    run([&] {
+        const auto& handler = page().spec().app_content;
+        ASSERT_TRUE(static_cast<bool>(handler));
+        for (const char* address : {"http://corvel.localhost/x", "https://corvel.localhost:9/"}) {
+            std::optional<platform::HttpResponse> response;
+            handler(platform::HttpRequest{"GET", address, {}, {}},
+                    [&](platform::HttpResponse r) { response = std::move(r); });
+            ASSERT_TRUE(response.has_value()) << address;
+            EXPECT_EQ(response->status, 404);
+            EXPECT_EQ(header(*response, "Content-Type"), "text/plain");
+            EXPECT_EQ(body_text(*response), "not found");
+            EXPECT_EQ(header(*response, "Access-Control-Allow-Origin"), "*");
+            EXPECT_EQ(header(*response, "Access-Control-Expose-Headers"), "Corvel-Response");
+        }
+    });
+}
+
 }  // namespace
 }  // namespace kandrel::bridge

@@ -27,6 +27,8 @@ inline constexpr std::string_view fail_header = "Kandrel-Test-Fail";
 //     request, "blocked" when it was made to fail;
 //   {"road": "reply", "command", "status", "response" (the Corvel-Response header), "body"
 //     (its first 200 bytes)} when the host answers a POST of the custom scheme;
+//   {"road": "app-content", "method", "url", "status"} when the host answers a request for the
+//     application's own content addresses;
 //   {"road": "message", "command", "blocked" (customProtocolIpcBlocked, null when absent),
 //     "case", "document"} per posted page call;
 //   {"road": "console", "type", "text"} and {"road": "exception", "text"} of the top page.

@@ -183,11 +183,15 @@ std::string PageRun::summary() const {
     return out.str();
 }
 
-PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound) {
+PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound,
+                  const std::vector<ExtraFile>& extra) {
     PageRun run;
     TemporaryFolder site;
     TemporaryFolder home;
     lay_out_site(pages, site.path() / "site");
+    for (const ExtraFile& file : extra) {
+        write_file(site.path() / "site" / file.path, file.text);
+    }
     FrontendServer server{site.path() / "site"};
     prepare_browser_environment(server.port());
     const auto config = home.path() / "config";

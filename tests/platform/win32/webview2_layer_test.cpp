@@ -426,6 +426,7 @@ struct SchemeFixture {
     std::shared_ptr<wv::LoopPoster> poster;
     std::shared_ptr<wv::CustomSchemeRequests> requests;
     std::vector<HttpRequest> seen;
+    std::vector<std::string> app_content_seen;
     std::optional<Responder> kept;
 
     // What the handler does with its responder before it returns.
@@ -446,7 +447,13 @@ struct SchemeFixture {
                      kept.emplace(std::move(responder));
                  }
              }});
-        requests = std::make_shared<wv::CustomSchemeRequests>(std::move(schemes), false, poster);
+        requests = std::make_shared<wv::CustomSchemeRequests>(
+            std::move(schemes),
+            [this](HttpRequest request, Responder responder) {
+                app_content_seen.push_back(std::move(request.url));
+                responder(HttpResponse{404, {{"Content-Type", "text/plain"}}, {'n', 'f'}});
+            },
+            false, poster);
         requests->use_environment(ComPtr<wv::ICoreWebView2Environment>::adopt(new StubEnvironment));
     }
 
@@ -539,9 +546,25 @@ KANDREL_TEST(webview2_custom_scheme_late_answers_after_the_web_view_went_are_dro
 
 KANDREL_TEST(webview2_request_of_no_custom_scheme_is_left_to_the_runtime) {
     SchemeFixture fixture{SchemeFixture::Handler::answers};
-    const auto outcome = fixture.request(L"https://app.quellmark.example/index.js");
-    check(fixture.seen.empty(), "no handler is called");
-    check(outcome->deferrals == 0 && outcome->responses == 0, "nothing is put or deferred");
+    for (const wchar_t* uri :
+         {L"https://app.quellmark.example/index.js", L"http://corvel.localhost.example/",
+          L"http://x/?corvel.localhost"}) {
+        const auto outcome = fixture.request(uri);
+        check(outcome->deferrals == 0 && outcome->responses == 0, "nothing is put or deferred");
+    }
+    check(fixture.seen.empty() && fixture.app_content_seen.empty(), "no handler is called");
+}
+
+KANDREL_TEST(webview2_request_for_the_applications_own_content_goes_to_its_handler) {
+    SchemeFixture fixture{SchemeFixture::Handler::answers};
+    for (const wchar_t* uri : {L"http://corvel.localhost/x", L"https://corvel.localhost:8443/x",
+                               L"http://u:p@corvel.localhost/"}) {
+        const auto outcome = fixture.request(uri);
+        check(outcome->responses == 1 && outcome->status == 404 && outcome->body == "nf",
+              "answered by the handler of the application's own content");
+    }
+    check_equal(fixture.app_content_seen.size(), std::size_t{3}, "all three reached it");
+    check(fixture.seen.empty(), "and no custom scheme's handler");
 }
 
 KANDREL_TEST(webview2_wait_serves_posted_tasks_and_fails_on_quit) {

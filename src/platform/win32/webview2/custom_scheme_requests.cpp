@@ -11,6 +11,7 @@
 #include "src/platform/win32/webview2/response_text.hpp"
 #include "src/platform/win32/webview2/web_resource_request.hpp"
 #include "src/platform/win32/wide_text.hpp"
+#include "src/webview/app_content_address.hpp"
 
 namespace kandrel::win32::webview2 {
 
@@ -60,8 +61,12 @@ class CustomSchemeRequests::PendingAnswer {
 };
 
 CustomSchemeRequests::CustomSchemeRequests(std::vector<platform::CustomScheme> schemes,
+                                           platform::CustomSchemeHandler app_content,
                                            bool https_scheme, std::shared_ptr<LoopPoster> poster)
-    : schemes_{std::move(schemes)}, https_scheme_{https_scheme}, poster_{std::move(poster)} {}
+    : schemes_{std::move(schemes)},
+      app_content_{std::move(app_content)},
+      https_scheme_{https_scheme},
+      poster_{std::move(poster)} {}
 
 CustomSchemeRequests::~CustomSchemeRequests() = default;
 
@@ -80,9 +85,8 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
     if (FAILED(got_uri)) {
         return got_uri;
     }
-    const platform::CustomScheme* scheme =
-        find_custom_scheme(schemes_, utf8_of(uri), https_scheme_);
-    if (scheme == nullptr || !scheme->handler) {
+    const platform::CustomSchemeHandler* chosen = handler_for(utf8_of(uri));
+    if (chosen == nullptr) {
         return S_OK;
     }
     auto read = read_web_resource_request(*request.get());
@@ -94,7 +98,7 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
     open_.emplace(id, Open{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(&args), {}});
     // The handler may end the web view, and this object with it, before it returns.
     const std::shared_ptr<CustomSchemeRequests> keep = shared_from_this();
-    const platform::CustomSchemeHandler handler = scheme->handler;
+    const platform::CustomSchemeHandler handler = *chosen;
     handler(std::move(*read), platform::Responder{PendingAnswer{poster_, weak_from_this(), id}});
 
     if (auto still = open_.find(id); still != open_.end()) {
@@ -106,6 +110,17 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
         }
     }
     return S_OK;
+}
+
+const platform::CustomSchemeHandler* CustomSchemeRequests::handler_for(std::string_view url) const {
+    const platform::CustomScheme* scheme = find_custom_scheme(schemes_, url, https_scheme_);
+    if (scheme != nullptr && scheme->handler) {
+        return &scheme->handler;
+    }
+    if (app_content_ && webview::is_app_content_address(url)) {
+        return &app_content_;
+    }
+    return nullptr;
 }
 
 ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
