@@ -50,7 +50,8 @@ platform::CustomSchemeHandler observed_scheme(platform::CustomSchemeHandler inne
                     {"method", request.method},
                     {"command", command},
                     {"origin", header_value(request.headers, "Origin")},
-                    {"case", header_value(request.headers, case_header)}});
+                    {"case", header_value(request.headers, case_header)},
+                    {"bytes", request.body.size()}});
         if (fail) {
             responder(platform::HttpResponse{200, {{"Content-Type", "text/plain"}}, {}});
             return;
