@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "support/urlpattern/constructor_parser.hpp"
+#include "support/urlpattern/pattern_error.hpp"
 
 namespace kandrel::permissions {
 namespace {
@@ -18,6 +19,13 @@ std::expected<RemoteOriginPattern, urlpattern::PatternError> compile_remote_orig
     auto init = urlpattern::parse_constructor_string(text);
     if (!init) {
         return std::unexpected(std::move(init.error()));
+    }
+    // Without a base address the standard refuses a text that names no scheme; filled with
+    // wildcards it would admit every scheme ("quellmark.example" would admit
+    // data:quellmark.example).
+    if (!init->protocol) {
+        return std::unexpected(urlpattern::PatternError{
+            "a relative constructor string needs a base URL: " + urlpattern::quoted(text)});
     }
     if (absent_or_empty(init->search)) {
         init->search = "*";

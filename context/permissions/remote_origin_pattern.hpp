@@ -16,7 +16,8 @@ struct RemoteOriginPattern {
     std::string source;                                      // the pattern text as given
 };
 
-// Compiles a constructor string such as "https://example.com" (no base address). A host named
+// Compiles a constructor string such as "https://example.com" (no base address, so a text that
+// names no scheme is refused). A host named
 // without a port admits only the scheme's default port; a missing or empty search or hash, and
 // a missing, empty or "/" pathname, admit anything; components the text does not name admit
 // anything.

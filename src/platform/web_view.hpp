@@ -65,7 +65,8 @@ struct CustomScheme {
 //     before any script is registered; a setting the installed engine does not offer is
 //     skipped, any other failure fails the creation;
 //  3. the event hooks, the web-view shim, `on_message`, the filters of `custom_schemes`
-//     (webview::custom_scheme_filter) and then every entry of `page_scripts`, in order, each
+//     (webview::custom_scheme_filter), those of `app_content` (webview::app_content_filters)
+//     and then every entry of `page_scripts`, in order, each
 //     confirmed before the next, so that all are in place before the first navigation;
 //  4. the first navigation to `address`, none for "about:blank";
 //  5. only then the web view is made visible and, with `settings.focus`, focused; the engine's
@@ -82,6 +83,11 @@ struct WebViewSpec {
     // Registered in this order before the first navigation, in every document and frame.
     std::vector<std::string> page_scripts;
     std::vector<CustomScheme> custom_schemes;
+    // The handler of the application's own content addresses (webview::app_content_address):
+    // every request to one of them, over http or https and on any port, goes here, so none
+    // leaves the web view. Requests that the filters catch but that are no such address go on
+    // as if there were no filter.
+    CustomSchemeHandler app_content;
     MessageHandler on_message;
     webview::WebViewSettings settings;
     // Automation mode: the web view records no key of its web context; nothing else differs.

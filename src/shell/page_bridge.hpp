@@ -21,7 +21,9 @@ class PageBridge {
     PageBridge& operator=(const PageBridge&) = delete;
     virtual ~PageBridge() = default;
 
-    // Before a web view is created: adds its page-call scheme and message hook to its spec.
+    // Before a web view is created: adds its page-call scheme and message hook, and the handler
+    // of the application's own content addresses, to its spec; each only when the spec has none
+    // yet.
     virtual void add_endpoints(const AppHandle& app, platform::WebViewSpec& spec) = 0;
     // Delivers a host event of the window labelled `window_label` to the page listeners that
     // hear it.

@@ -49,6 +49,18 @@ std::optional<Runtime::WindowEntry> Runtime::find_by_id(std::uint64_t id) const 
     return std::nullopt;
 }
 
+bool Runtime::read_window_label(std::uint64_t id, void (*use)(void*, std::string_view),
+                                void* target) const {
+    std::lock_guard lock{windows_mutex_};
+    for (const LiveWindow& live : windows_) {
+        if (live.id == id) {
+            use(target, live.label);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Runtime::WindowEntry> Runtime::live_windows() const {
     std::lock_guard lock{windows_mutex_};
     std::vector<WindowEntry> entries;
@@ -113,12 +125,10 @@ void Runtime::create_configured_window(const window::WindowDefinition& definitio
     if (spec->label.empty()) {
         spec->label = definition.label;
     }
-    // Page calls reach the host through the bridge's scheme and message hook, unless the
-    // preparer has put them in place itself.
-    const bool has_ipc =
-        std::any_of(spec->custom_schemes.begin(), spec->custom_schemes.end(),
-                    [](const platform::CustomScheme& s) { return s.name == "ipc"; });
-    if (PageBridge* bridge = find_page_bridge(plugins); bridge != nullptr && !has_ipc) {
+    // Page calls reach the host through the bridge's scheme and message hook, and the
+    // application's own addresses are answered by its handler, unless the preparer has put them
+    // in place itself.
+    if (PageBridge* bridge = find_page_bridge(plugins)) {
         bridge->add_endpoints(handle(), *spec);
     }
     // A window or web view that cannot be created is reported to nobody; it never appears.

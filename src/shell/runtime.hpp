@@ -68,6 +68,11 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     [[nodiscard]] std::optional<WindowEntry> find_by_web_view_label(std::string_view label) const;
     [[nodiscard]] std::optional<WindowEntry> find_by_id(std::uint64_t id) const;
     [[nodiscard]] std::vector<WindowEntry> live_windows() const;
+    // Calls `use(target, label)` with the label of the window that hosts web view `id`, under
+    // the window list's lock; false, without a call, once that window is gone. `use` must not
+    // call back into the runtime.
+    bool read_window_label(std::uint64_t id, void (*use)(void* target, std::string_view label),
+                           void* target) const;
 
     // Event-loop thread: the platform objects of a live window; null once it is gone.
     [[nodiscard]] platform::Window* window(std::uint64_t id) const;

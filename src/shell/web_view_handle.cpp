@@ -17,6 +17,10 @@ WindowHandle WebViewHandle::window() const {
     return WindowHandle{runtime_, id_, entry ? entry->label : label_};
 }
 
+bool WebViewHandle::read_window_label(void (*use)(void*, std::string_view), void* context) const {
+    return runtime_->read_window_label(id_, use, context);
+}
+
 WindowResult<void> WebViewHandle::evaluate_script(std::string script) const {
     // Always posted, also on the loop thread, so that scripts keep the order they were made in.
     const bool posted =

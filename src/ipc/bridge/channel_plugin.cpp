@@ -2,7 +2,9 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 
+#include "src/ipc/bridge/app_content_handler.hpp"
 #include "src/ipc/bridge/host_events.hpp"
 #include "src/ipc/bridge/ipc_endpoints.hpp"
 #include "src/ipc/channel_fetch.hpp"
@@ -23,8 +25,17 @@ bool ChannelPlugin::on_command(shell::CommandCall& call) {
     return true;
 }
 
+void ChannelPlugin::on_app_event(const shell::AppHandle&, const shell::AppEvent& event) {
+    if (std::holds_alternative<shell::Exit>(event)) {
+        state_->wrong_key_lines.finish();
+    }
+}
+
 void ChannelPlugin::add_endpoints(const shell::AppHandle& app, platform::WebViewSpec& spec) {
     install_ipc_endpoints(app, state_, spec);
+    if (!spec.app_content) {
+        spec.app_content = make_app_content_handler(app);
+    }
 }
 
 void ChannelPlugin::emit_window_event(const shell::AppHandle& app, std::string_view window_label,

@@ -18,6 +18,8 @@ class ChannelPlugin final : public shell::Plugin, public shell::PageBridge {
 
     // "fetch" only: takes the stored body named by "Corvel-Channel-Id" out of the store.
     bool on_command(shell::CommandCall& call) override;
+    // At the end of the program, the count of wrong-key calls left out so far.
+    void on_app_event(const shell::AppHandle& app, const shell::AppEvent& event) override;
 
     void add_endpoints(const shell::AppHandle& app, platform::WebViewSpec& spec) override;
     void emit_window_event(const shell::AppHandle& app, std::string_view window_label,

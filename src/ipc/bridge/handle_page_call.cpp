@@ -1,6 +1,5 @@
 #include "src/ipc/bridge/handle_page_call.hpp"
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -13,20 +12,9 @@
 #include "context/permissions/permission_check.hpp"
 #include "src/ipc/command_split.hpp"
 #include "src/ipc/origin_class.hpp"
-#include "src/ipc/wrong_key_line.hpp"
-#include "src/shell/window_handle.hpp"
 
 namespace kandrel::bridge {
 namespace {
-
-void write_diagnostic(const DiagnosticSink& diagnostics, std::string_view line) {
-    if (diagnostics) {
-        diagnostics(line);
-        return;
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
 
 ipc::OriginClass classify(const shell::AppHandle& app, BridgeState& state, const url::Url& page) {
     const url::Url* frontend = app.context().configuration.build.frontend_address();
@@ -46,12 +34,9 @@ Resolution resolve(const shell::AppHandle& app, BridgeState& state, std::string_
     std::shared_lock authority_lock{state.authority_mutex};
     resolution.grants = permissions::resolve_command_access(
         authority, cmd, origin, web_view.label(), [&](auto&& with_label) {
-            // The hosting window's label is read under the window registry's lock; a web view
-            // whose window is gone has no label to test and is refused.
-            if (auto window = app.find_web_view(web_view.label())) {
-                const shell::WindowHandle host = window->window();
-                with_label(std::string_view{host.label()});
-            }
+            // The grants are tested while the window list's lock keeps the calling web view's
+            // window; a web view whose window is gone has no window label and is refused.
+            (void)web_view.with_window_label(with_label);
         });
     resolution.guard_app_commands = authority.guard_app_commands;
     return resolution;
@@ -60,8 +45,7 @@ Resolution resolve(const shell::AppHandle& app, BridgeState& state, std::string_
 }  // namespace
 
 void handle_page_call(const shell::AppHandle& app, BridgeState& state, ipc::PageCall call,
-                      const shell::WebViewHandle& web_view, shell::ReplyHook reply,
-                      const DiagnosticSink& diagnostics) {
+                      const shell::WebViewHandle& web_view, shell::ReplyHook reply) {
     const ipc::OriginClass origin_class = classify(app, state, call.url);
     const permissions::CallOrigin origin =
         origin_class == ipc::OriginClass::Local
@@ -69,9 +53,10 @@ void handle_page_call(const shell::AppHandle& app, BridgeState& state, ipc::Page
             : permissions::CallOrigin{permissions::RemoteCall{std::cref(call.url)}};
 
     if (call.invoke_key != app.invoke_key().text()) {
-        write_diagnostic(diagnostics, ipc::wrong_key_line(call.invoke_key));
+        state.wrong_key_lines.report(call.invoke_key);
         return;  // the hook goes unanswered
     }
+    state.wrong_key_lines.catch_up();
 
     Resolution resolution = resolve(app, state, call.cmd, origin, web_view);
 

@@ -1,9 +1,6 @@
 #pragma once
 // The decision on one page call and its dispatch.
 
-#include <functional>
-#include <string_view>
-
 #include "src/ipc/bridge/bridge_state.hpp"
 #include "src/ipc/page_call.hpp"
 #include "src/shell/app_handle.hpp"
@@ -12,15 +9,11 @@
 
 namespace kandrel::bridge {
 
-// Where the line about a wrong invoke key goes; standard error unless a test listens.
-using DiagnosticSink = std::function<void(std::string_view line)>;
-
-// Event-loop thread. Classifies the origin, checks the invoke key (a wrong key writes one line
-// to `diagnostics` and releases `reply` unanswered), resolves the grants, applies the gate
-// (the channel fetch exempt), then hands the call to its plugin or to the application's command
-// handler. Every refusal is answered through `reply`.
+// Event-loop thread. Classifies the origin, checks the invoke key (a wrong key is reported to
+// `state.wrong_key_lines` and releases `reply` unanswered), resolves the grants, applies the
+// gate (the channel fetch exempt), then hands the call to its plugin or to the application's
+// command handler. Every refusal is answered through `reply`.
 void handle_page_call(const shell::AppHandle& app, BridgeState& state, ipc::PageCall call,
-                      const shell::WebViewHandle& web_view, shell::ReplyHook reply,
-                      const DiagnosticSink& diagnostics = {});
+                      const shell::WebViewHandle& web_view, shell::ReplyHook reply);
 
 }  // namespace kandrel::bridge

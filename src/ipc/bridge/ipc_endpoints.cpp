@@ -1,5 +1,6 @@
 #include "src/ipc/bridge/ipc_endpoints.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "src/ipc/bridge/ipc_handlers.hpp"
@@ -24,6 +25,11 @@ IpcEndpoints make_ipc_endpoints(shell::AppHandle app, std::shared_ptr<BridgeStat
 
 void install_ipc_endpoints(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                            platform::WebViewSpec& spec) {
+    if (std::ranges::any_of(spec.custom_schemes, [](const platform::CustomScheme& scheme) {
+            return scheme.name == "ipc";
+        })) {
+        return;
+    }
     IpcEndpoints endpoints = make_ipc_endpoints(app, state, spec.label);
     spec.custom_schemes.push_back(std::move(endpoints.scheme));
     spec.on_message = std::move(endpoints.on_message);

@@ -20,7 +20,8 @@ struct IpcEndpoints {
                                               std::shared_ptr<BridgeState> state,
                                               std::string label);
 
-// Adds both to a web view's spec, for the web view the spec names.
+// Adds both to a web view's spec, for the web view the spec names, unless the spec has an "ipc"
+// scheme already.
 void install_ipc_endpoints(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                            platform::WebViewSpec& spec);
 

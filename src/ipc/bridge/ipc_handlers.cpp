@@ -14,7 +14,7 @@ namespace kandrel::bridge {
 
 void ipc_protocol_handler(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                           std::string_view label, platform::HttpRequest request,
-                          platform::Responder responder, const DiagnosticSink& diagnostics) {
+                          platform::Responder responder) {
     if (auto early = ipc::method_reply(request.method)) {
         responder(std::move(*early));
         return;
@@ -30,12 +30,12 @@ void ipc_protocol_handler(const shell::AppHandle& app, const std::shared_ptr<Bri
         return;
     }
     handle_page_call(app, *state, std::move(*call), *web_view,
-                     reply_over_protocol(std::move(responder)), diagnostics);
+                     reply_over_protocol(std::move(responder)));
 }
 
 void ipc_message_handler(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                          std::string_view label, std::string_view document_url,
-                         std::string_view message, const DiagnosticSink& diagnostics) {
+                         std::string_view message) {
     auto web_view = app.find_web_view(label);
     if (!web_view) {
         return;
@@ -53,7 +53,7 @@ void ipc_message_handler(const shell::AppHandle& app, const std::shared_ptr<Brid
     ipc::MessagePageCall call = ipc::to_page_call(std::move(*form), std::move(*document));
     shell::ReplyHook reply = reply_by_script(*web_view, state, call.call.cmd, call.call.callback,
                                              call.call.error, call.custom_protocol_ipc_blocked);
-    handle_page_call(app, *state, std::move(call.call), *web_view, std::move(reply), diagnostics);
+    handle_page_call(app, *state, std::move(call.call), *web_view, std::move(reply));
 }
 
 }  // namespace kandrel::bridge

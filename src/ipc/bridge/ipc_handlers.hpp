@@ -19,13 +19,13 @@ namespace kandrel::bridge {
 // reply carries the CORS headers.
 void ipc_protocol_handler(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                           std::string_view label, platform::HttpRequest request,
-                          platform::Responder responder, const DiagnosticSink& diagnostics = {});
+                          platform::Responder responder);
 
 // Event-loop thread. One text posted by the document at `document_url` in the web view
 // `label`. A text that is not the message form is reported on the page's console; the call is
 // handled with a reply by script.
 void ipc_message_handler(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                          std::string_view label, std::string_view document_url,
-                         std::string_view message, const DiagnosticSink& diagnostics = {});
+                         std::string_view message);
 
 }  // namespace kandrel::bridge

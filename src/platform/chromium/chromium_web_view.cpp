@@ -6,6 +6,7 @@
 #include "src/platform/chromium/json_members.hpp"
 #include "src/platform/chromium/page_setup.hpp"
 #include "src/platform/chromium/window_bounds.hpp"
+#include "src/webview/app_content_address.hpp"
 
 namespace kandrel::chromium {
 
@@ -218,9 +219,8 @@ void ChromiumWebView::on_request_paused(const std::string& session, const json::
         return;
     }
     const std::shared_ptr<DevToolsClient>& client = browser_->shared_client();
-    const platform::CustomScheme* scheme =
-        find_custom_scheme(spec_.custom_schemes, paused->request.url, spec_.settings.https_scheme);
-    if (scheme == nullptr || !scheme->handler) {
+    const platform::CustomSchemeHandler* handler = handler_for(paused->request.url);
+    if (handler == nullptr) {
         (void)client->send("Fetch.continueRequest", {{"requestId", paused->request_id}}, session);
         return;
     }
@@ -249,9 +249,8 @@ void ChromiumWebView::on_request_paused(const std::string& session, const json::
         // The body was too large for the event: ask for it, then hand the request over.
         auto request = std::make_shared<platform::HttpRequest>(std::move(paused->request));
         auto pending = std::make_shared<platform::Responder>(std::move(responder));
-        const platform::CustomSchemeHandler handler = scheme->handler;
         (void)client->send("Network.getRequestPostData", {{"requestId", paused->network_id}},
-                           session, [request, pending, handler](CommandResult result) {
+                           session, [request, pending, handler = *handler](CommandResult result) {
                                if (result) {
                                    const std::string data = string_member(*result, "postData");
                                    request->body.assign(data.begin(), data.end());
@@ -260,8 +259,21 @@ void ChromiumWebView::on_request_paused(const std::string& session, const json::
                            });
         return;
     }
-    const platform::CustomSchemeHandler handler = scheme->handler;
-    handler(std::move(paused->request), std::move(responder));
+    // A copy: the handler may end this web view before it returns.
+    const platform::CustomSchemeHandler call = *handler;
+    call(std::move(paused->request), std::move(responder));
+}
+
+const platform::CustomSchemeHandler* ChromiumWebView::handler_for(std::string_view url) const {
+    const platform::CustomScheme* scheme =
+        find_custom_scheme(spec_.custom_schemes, url, spec_.settings.https_scheme);
+    if (scheme != nullptr && scheme->handler) {
+        return &scheme->handler;
+    }
+    if (spec_.app_content && webview::is_app_content_address(url)) {
+        return &spec_.app_content;
+    }
+    return nullptr;
 }
 
 void ChromiumWebView::on_binding_called(const std::string& session, const json::Value& params) {

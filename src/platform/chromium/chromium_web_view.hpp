@@ -20,9 +20,10 @@ namespace kandrel::chromium {
 // The target's own session and every frame target below it (cross-origin frames run in
 // targets of their own, attached automatically and held until they are set up) get the same
 // settings, shim, page scripts and request filters before their first document. Requests that
-// match a custom scheme are paused by the browser and handed to that scheme's handler; its
-// answer, from any thread, fulfils them. Texts posted through window.chrome.webview reach
-// `on_message` with the address the browser records for the posting document.
+// match a custom scheme, or that are for the application's own content addresses, are paused by
+// the browser and handed to that handler; its answer, from any thread, fulfils them. Texts posted
+// through window.chrome.webview reach `on_message` with the address the browser records for the
+// posting document.
 //
 // Threading: event-loop thread, like the interface.
 class ChromiumWebView final : public platform::WebView {
@@ -53,6 +54,9 @@ class ChromiumWebView final : public platform::WebView {
                           const json::Value& params);
     void attach_child(const json::Value& params);
     void on_request_paused(const std::string& session, const json::Value& params);
+    // The handler of a custom scheme or of the application's own content that `url` is for;
+    // null when the request is none of ours.
+    [[nodiscard]] const platform::CustomSchemeHandler* handler_for(std::string_view url) const;
     void on_binding_called(const std::string& session, const json::Value& params);
 
     ChromiumWindow& window_;

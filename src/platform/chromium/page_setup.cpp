@@ -1,6 +1,7 @@
 #include "src/platform/chromium/page_setup.hpp"
 
 #include "src/page_scripts/script_texts.hpp"
+#include "src/webview/app_content_address.hpp"
 #include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::chromium {
@@ -74,12 +75,17 @@ std::vector<DevToolsCommand> page_setup_commands(const platform::WebViewSpec& sp
     for (const std::string& script : spec.page_scripts) {
         commands.push_back({"Page.addScriptToEvaluateOnNewDocument", {{"source", script}}});
     }
-    if (!spec.custom_schemes.empty()) {
+    if (!spec.custom_schemes.empty() || spec.app_content) {
         json::Value patterns = json::Value::array();
         for (const platform::CustomScheme& scheme : spec.custom_schemes) {
             patterns.push_back(
                 {{"urlPattern", webview::custom_scheme_filter(scheme.name, settings.https_scheme)},
                  {"requestStage", "Request"}});
+        }
+        if (spec.app_content) {
+            for (const std::string_view filter : webview::app_content_filters) {
+                patterns.push_back({{"urlPattern", filter}, {"requestStage", "Request"}});
+            }
         }
         commands.push_back({"Fetch.enable", {{"patterns", std::move(patterns)}}});
     }

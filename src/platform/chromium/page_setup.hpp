@@ -26,8 +26,9 @@ struct DevToolsCommand {
 // it) is given before its first document, in this order: the domains whose events we read;
 // the settings (user agent, background colour, scripts off, colour scheme); the binding and
 // the shim of the engine's message interface; the web-view shim (`window.ipc`); every page
-// script in order; the request filters of the custom schemes; and the
-// auto-attachment of child targets, paused until they have had the same.
+// script in order; the request filters of the custom schemes and of the application's own
+// content addresses; and the auto-attachment of child targets, paused until they have had the
+// same.
 [[nodiscard]] std::vector<DevToolsCommand> page_setup_commands(const platform::WebViewSpec& spec);
 
 }  // namespace kandrel::chromium

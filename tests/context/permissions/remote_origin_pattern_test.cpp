@@ -78,6 +78,21 @@ TEST(CompileRemoteOrigin, RefusesBadPatternText) {
     }
 }
 
+// There is no base address to take a scheme from: a text that names none would otherwise admit
+// every scheme, data: and file: among them.
+TEST(CompileRemoteOrigin, RefusesTextWithoutAScheme) {
+    for (const std::string_view text : {"quellmark.example", "//quellmark.example", "/app", ""}) {
+        const auto pattern = compile_remote_origin_pattern(text);
+        ASSERT_FALSE(pattern) << text;
+        EXPECT_EQ(pattern.error().message,
+                  "a relative constructor string needs a base URL: \"" + std::string{text} + "\"");
+    }
+    // A scheme named as a wildcard is still named.
+    const auto any_scheme = compile_remote_origin_pattern("*://quellmark.example");
+    ASSERT_TRUE(any_scheme) << any_scheme.error().message;
+    EXPECT_TRUE(test_remote_origin(*any_scheme, url::parse("wss://quellmark.example/").value()));
+}
+
 TEST(TestRemoteOrigin, PatternWithoutCompiledPartAdmitsNothing) {
     const RemoteOriginPattern empty{.compiled = nullptr, .source = "https://a.example"};
     EXPECT_FALSE(test_remote_origin(empty, url::parse("https://a.example/").value()));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "src/ipc/bridge/channel_plugin.hpp"
 #include "src/ipc/bridge/handle_page_call.hpp"
 #include "src/ipc/bridge/ipc_handlers.hpp"
 #include "tests/ipc/bridge/bridge_harness.hpp"
@@ -252,6 +253,101 @@ TEST_F(ProtocolRoad, AGoneWebViewIsReportedAndTheGateComesBeforeDispatch) {
         ASSERT_TRUE(answered.has_value());
         EXPECT_EQ(std::get<shell::ReplyError>(*answered).value,
                   "Command plugin:nobody|x not allowed by ACL");
+    });
+}
+
+// A page that sends wrong keys as fast as it can gets a second's worth of lines, and one that
+// counts the rest once that second is over, with the next call of any kind or at the end.
+TEST_F(ProtocolRoad, WrongKeyLinesAreBoundedPerSecondAndTheRestCounted) {
+    run([&] {
+        std::chrono::steady_clock::time_point now{};
+        std::vector<std::string> written;
+        const auto shared = std::make_shared<BridgeState>(
+            [&] { return now; }, [&](std::string_view t) { written.emplace_back(t); });
+        BridgeState& state = *shared;
+        auto web_view = app->find_web_view("main");
+        ASSERT_TRUE(web_view.has_value());
+        const auto call_with = [&](std::string carried) {
+            ipc::PageCall call;
+            call.cmd = "plugin:nobody|x";
+            call.url = *url::parse(testing::kFrontend);
+            call.invoke_key = std::move(carried);
+            call.body = json::Value::object();
+            std::optional<shell::PageCallReply> answered;
+            handle_page_call(*app, state, std::move(call), *web_view,
+                             shell::ReplyHook{[&](shell::PageCallReply r) { answered = r; }});
+            return answered.has_value();
+        };
+        for (int i = 0; i < 300; ++i) {
+            EXPECT_FALSE(call_with("wrong-" + std::to_string(i)));
+        }
+        ASSERT_EQ(written.size(), ipc::kWrongKeyLinesPerSecond);
+        EXPECT_THAT(written.back(), HasSubstr("\"wrong-9\""));
+        EXPECT_TRUE(call_with(key));
+        EXPECT_EQ(written.size(), ipc::kWrongKeyLinesPerSecond);
+        now += std::chrono::seconds(1);
+        EXPECT_TRUE(call_with(key));  // answered as before, and brings the count
+        ASSERT_EQ(written.size(), ipc::kWrongKeyLinesPerSecond + 1);
+        EXPECT_EQ(written.back(), ipc::wrong_key_count_line(290));
+
+        now += std::chrono::seconds(5);
+        for (int i = 0; i < 13; ++i) {
+            EXPECT_FALSE(call_with("again"));
+        }
+        make_channel_plugin(shared)->on_app_event(*app, shell::Exit{});
+        ASSERT_EQ(written.size(), 2 * ipc::kWrongKeyLinesPerSecond + 2);
+        EXPECT_EQ(written.back(), ipc::wrong_key_count_line(3));
+        for (const std::string& line : written) {
+            EXPECT_THAT(line, Not(HasSubstr(key)));
+        }
+    });
+}
+
+// The check reads the label of the window that hosts the calling web view; once that window has
+// gone there is none, and the call is refused rather than judged by the web view's own label.
+TEST_F(ProtocolRoad, ACallFromAWebViewWhoseWindowIsGoneIsRefused) {
+    run([&] {
+        auto web_view = app->find_web_view("main");
+        ASSERT_TRUE(web_view.has_value());
+        std::string label;
+        EXPECT_TRUE(web_view->with_window_label([&](std::string_view l) { label = l; }));
+        EXPECT_EQ(label, "main");
+
+        page().fake_window().raise(platform::Destroyed{});
+        bool called = false;
+        EXPECT_FALSE(web_view->with_window_label([&](std::string_view) { called = true; }));
+        EXPECT_FALSE(called);
+
+        ipc::PageCall call;
+        call.cmd = "plugin:window|minimize";
+        call.url = *url::parse(testing::kFrontend);
+        call.invoke_key = key;
+        call.body = json::Value::object();
+        std::optional<shell::PageCallReply> answered;
+        handle_page_call(*app, *std::make_shared<BridgeState>(), std::move(call), *web_view,
+                         shell::ReplyHook{[&](shell::PageCallReply r) { answered = r; }});
+        ASSERT_TRUE(answered.has_value());
+        EXPECT_EQ(std::get<shell::ReplyError>(*answered).value,
+                  "Command plugin:window|minimize not allowed by ACL");
+    });
+}
+
+// The application's own addresses are answered by the shell, from its empty asset table.
+TEST_F(ProtocolRoad, TheApplicationsOwnAddressesAreAnsweredNotFound) {
+    run([&] {
+        const auto& handler = page().spec().app_content;
+        ASSERT_TRUE(static_cast<bool>(handler));
+        for (const char* address : {"http://corvel.localhost/x", "https://corvel.localhost:9/"}) {
+            std::optional<platform::HttpResponse> response;
+            handler(platform::HttpRequest{"GET", address, {}, {}},
+                    [&](platform::HttpResponse r) { response = std::move(r); });
+            ASSERT_TRUE(response.has_value()) << address;
+            EXPECT_EQ(response->status, 404);
+            EXPECT_EQ(header(*response, "Content-Type"), "text/plain");
+            EXPECT_EQ(body_text(*response), "not found");
+            EXPECT_EQ(header(*response, "Access-Control-Allow-Origin"), "*");
+            EXPECT_EQ(header(*response, "Access-Control-Expose-Headers"), "Corvel-Response");
+        }
     });
 }
 

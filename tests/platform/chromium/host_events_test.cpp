@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 TEST(HostEventsInTheBrowser, APageHearsResizeBlurAndFocusThroughThePageApi) {
     testing::Watchdog watchdog{240s};
-    const testing::PageRun run = testing::run_pages(testing::page_sets() / "host_events", 180s,
+    const testing::PageRun run = testing::run_pages(testing::page_sets() / "host_events", 180s, {},
                                                     {{"KANDREL_TEST_ADMIT_LISTEN", "1"}});
     testing::expect_pages_passed(run);
     EXPECT_EQ(run.standard_error, "");

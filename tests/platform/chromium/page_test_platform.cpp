@@ -50,7 +50,8 @@ platform::CustomSchemeHandler observed_scheme(platform::CustomSchemeHandler inne
                     {"method", request.method},
                     {"command", command},
                     {"origin", header_value(request.headers, "Origin")},
-                    {"case", header_value(request.headers, case_header)}});
+                    {"case", header_value(request.headers, case_header)},
+                    {"bytes", request.body.size()}});
         if (fail) {
             responder(platform::HttpResponse{200, {{"Content-Type", "text/plain"}}, {}});
             return;
@@ -70,6 +71,24 @@ platform::CustomSchemeHandler observed_scheme(platform::CustomSchemeHandler inne
                               {"body", std::string(response.body.begin(),
                                                    response.body.begin() +
                                                        static_cast<std::ptrdiff_t>(shown))}});
+                  responder(std::move(response));
+              });
+    };
+}
+
+platform::CustomSchemeHandler observed_app_content(platform::CustomSchemeHandler inner,
+                                                   std::shared_ptr<RoadLog> log) {
+    return [inner = std::move(inner), log = std::move(log)](platform::HttpRequest request,
+                                                            platform::Responder responder) {
+        std::string method = request.method;
+        std::string url = request.url;
+        inner(std::move(request),
+              [log, method = std::move(method), url = std::move(url),
+               responder = std::move(responder)](platform::HttpResponse response) mutable {
+                  log->write({{"road", "app-content"},
+                              {"method", method},
+                              {"url", url},
+                              {"status", response.status}});
                   responder(std::move(response));
               });
     };
@@ -222,6 +241,9 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> PageTestPlatform::c
         if (scheme.name == "ipc" && scheme.handler) {
             scheme.handler = observed_scheme(std::move(scheme.handler), log_);
         }
+    }
+    if (spec.app_content) {
+        spec.app_content = observed_app_content(std::move(spec.app_content), log_);
     }
     spec.on_message = observed_messages(std::move(spec.on_message), log_, input);
     auto created = inner_.create_web_view(host, definition, std::move(spec));

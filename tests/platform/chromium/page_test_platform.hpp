@@ -23,10 +23,12 @@ inline constexpr std::string_view fail_header = "Kandrel-Test-Fail";
 // The Chromium platform as the page tests run it: a known invoke key (zero random bytes), and
 // around each web view the seams that a page reaches (the list above), with what reached the
 // host written to the road log:
-//   {"road": "scheme" | "blocked", "method", "command", "origin", "case"} per custom-scheme
-//     request, "blocked" when it was made to fail;
+//   {"road": "scheme" | "blocked", "method", "command", "origin", "case", "bytes" (of the body)}
+//     per custom-scheme request, "blocked" when it was made to fail;
 //   {"road": "reply", "command", "status", "response" (the Corvel-Response header), "body"
 //     (its first 200 bytes)} when the host answers a POST of the custom scheme;
+//   {"road": "app-content", "method", "url", "status"} when the host answers a request for the
+//     application's own content addresses;
 //   {"road": "message", "command", "blocked" (customProtocolIpcBlocked, null when absent),
 //     "case", "document"} per posted page call;
 //   {"road": "console", "type", "text"} and {"road": "exception", "text"} of the top page.

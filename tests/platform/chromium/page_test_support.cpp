@@ -184,11 +184,14 @@ std::string PageRun::summary() const {
 }
 
 PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound,
-                  const EnvironmentList& environment) {
+                  const std::vector<ExtraFile>& extra, const EnvironmentList& environment) {
     PageRun run;
     TemporaryFolder site;
     TemporaryFolder home;
     lay_out_site(pages, site.path() / "site");
+    for (const ExtraFile& file : extra) {
+        write_file(site.path() / "site" / file.path, file.text);
+    }
     FrontendServer server{site.path() / "site"};
     prepare_browser_environment(server.port());
     const auto config = home.path() / "config";

@@ -60,13 +60,21 @@ struct PageRun {
 // The folder of the page sets: one folder per set, holding one folder per host.
 [[nodiscard]] std::filesystem::path page_sets();
 
+// A file a test adds to the page set for one run: its path below the set's folder (host folder
+// first) and its text.
+struct ExtraFile {
+    std::string path;
+    std::string text;
+};
+
 // Serves the page set `pages` over https (every host folder also gets the page-side library
-// as /kandrel-test.js, with the run's invoke key) and runs the page-test program on it, in
-// folders of its own, until it ends or `bound` passes; then ends what is left of it. With
-// KANDREL_PAGE_TEST_VERBOSE set, the summary of every run goes to standard output. The program
-// runs with `environment` set besides.
+// as /kandrel-test.js, with the run's invoke key, and the set gets `extra`) and runs the
+// page-test program on it, in folders of its own, until it ends or `bound` passes; then ends
+// what is left of it. With KANDREL_PAGE_TEST_VERBOSE set, the summary of every run goes to
+// standard output. The program runs with `environment` set besides.
 using EnvironmentList = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound,
+                                const std::vector<ExtraFile>& extra = {},
                                 const EnvironmentList& environment = {});
 
 // Fails the current test unless a page finished its list, the program ended with exit code 0,

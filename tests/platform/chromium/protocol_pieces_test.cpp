@@ -5,13 +5,13 @@
 
 #include <map>
 
+#include "src/page_scripts/script_texts.hpp"
 #include "src/platform/chromium/argument_split.hpp"
 #include "src/platform/chromium/base64.hpp"
 #include "src/platform/chromium/browser_launch.hpp"
 #include "src/platform/chromium/fetch_translation.hpp"
 #include "src/platform/chromium/frame_addresses.hpp"
 #include "src/platform/chromium/message_framing.hpp"
-#include "src/page_scripts/script_texts.hpp"
 #include "src/platform/chromium/page_setup.hpp"
 #include "support/json/read_json.hpp"
 #include "tests/platform/chromium/browser_test_support.hpp"
@@ -266,8 +266,7 @@ TEST(PageSetup, SettingsComeBeforeScriptsAndScriptsBeforeFiltersAndChildren) {
                  "Emulation.setScriptExecutionDisabled", "Emulation.setEmulatedMedia",
                  "Runtime.addBinding", "Page.addScriptToEvaluateOnNewDocument",
                  "Page.addScriptToEvaluateOnNewDocument", "Page.addScriptToEvaluateOnNewDocument",
-                 "Page.addScriptToEvaluateOnNewDocument", "Fetch.enable",
-                 "Target.setAutoAttach"}));
+                 "Page.addScriptToEvaluateOnNewDocument", "Fetch.enable", "Target.setAutoAttach"}));
     EXPECT_EQ(commands[2].params, parse(R"({"userAgent":"agent"})"));
     EXPECT_EQ(commands[3].params, parse(R"({"color":{"r":5,"g":150,"b":105,"a":1.0}})"));
     EXPECT_EQ(commands[6].params["name"], message_binding);
@@ -284,6 +283,32 @@ TEST(PageSetup, SettingsComeBeforeScriptsAndScriptsBeforeFiltersAndChildren) {
 
     // Nothing asked, nothing set.
     EXPECT_EQ(page_setup_commands(platform::WebViewSpec{}).size(), 6U);
+}
+
+// Requests for the application's own content are intercepted on both schemes and any port,
+// whichever scheme the custom schemes use.
+TEST(PageSetup, TheApplicationsOwnAddressesAreFilteredBesideTheCustomSchemes) {
+    platform::WebViewSpec spec;
+    spec.app_content = [](platform::HttpRequest, platform::Responder) {};
+    const auto fetch_of = [](const platform::WebViewSpec& with) {
+        for (const DevToolsCommand& command : page_setup_commands(with)) {
+            if (command.method == "Fetch.enable") {
+                return command.params;
+            }
+        }
+        return json::Value{};
+    };
+    EXPECT_EQ(fetch_of(spec),
+              parse(R"({"patterns":[)"
+                    R"({"urlPattern":"http://*corvel.localhost*","requestStage":"Request"},)"
+                    R"({"urlPattern":"https://*corvel.localhost*","requestStage":"Request"}]})"));
+    spec.custom_schemes.push_back({"ipc", {}});
+    spec.settings.https_scheme = true;
+    EXPECT_EQ(fetch_of(spec),
+              parse(R"({"patterns":[)"
+                    R"({"urlPattern":"https://ipc.*","requestStage":"Request"},)"
+                    R"({"urlPattern":"http://*corvel.localhost*","requestStage":"Request"},)"
+                    R"({"urlPattern":"https://*corvel.localhost*","requestStage":"Request"}]})"));
 }
 
 }  // namespace

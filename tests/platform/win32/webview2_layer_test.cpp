@@ -189,6 +189,7 @@ struct Outcome {
     int completions{0};
     bool completed_on_loop_thread{false};
     bool deferral_released{false};
+    bool request_released{false};
     int responses{0};
     int status{0};
     std::string reason;
@@ -269,6 +270,7 @@ class StubArgs final : public Stub<wv::ICoreWebView2WebResourceRequestedEventArg
   public:
     StubArgs(ComPtr<wv::ICoreWebView2WebResourceRequest> request, std::shared_ptr<Outcome> outcome)
         : request_{std::move(request)}, outcome_{std::move(outcome)} {}
+    ~StubArgs() override { outcome_->request_released = true; }
     HRESULT STDMETHODCALLTYPE get_Request(wv::ICoreWebView2WebResourceRequest** request) override {
         *request = ComPtr<wv::ICoreWebView2WebResourceRequest>{request_}.detach();
         return S_OK;
@@ -424,25 +426,34 @@ struct SchemeFixture {
     std::shared_ptr<wv::LoopPoster> poster;
     std::shared_ptr<wv::CustomSchemeRequests> requests;
     std::vector<HttpRequest> seen;
+    std::vector<std::string> app_content_seen;
     std::optional<Responder> kept;
 
-    // `answer_now`: the handler answers before it returns; otherwise it keeps the responder.
-    explicit SchemeFixture(bool answer_now) {
+    // What the handler does with its responder before it returns.
+    enum class Handler { answers, keeps, drops };
+
+    explicit SchemeFixture(Handler does) {
         auto made = kandrel::win32::EventLoop::create();
         check(made.has_value(), "the loop is created");
         loop = std::move(*made);
         poster = std::make_shared<wv::LoopPoster>(*loop);
         std::vector<kandrel::platform::CustomScheme> schemes;
         schemes.push_back(
-            {"ipc", [this, answer_now](HttpRequest request, Responder responder) {
+            {"ipc", [this, does](HttpRequest request, Responder responder) {
                  seen.push_back(std::move(request));
-                 if (answer_now) {
+                 if (does == Handler::answers) {
                      responder(HttpResponse{405, {{"Content-Type", "text/plain"}}, {'n', 'o'}});
-                 } else {
+                 } else if (does == Handler::keeps) {
                      kept.emplace(std::move(responder));
                  }
              }});
-        requests = std::make_shared<wv::CustomSchemeRequests>(std::move(schemes), false, poster);
+        requests = std::make_shared<wv::CustomSchemeRequests>(
+            std::move(schemes),
+            [this](HttpRequest request, Responder responder) {
+                app_content_seen.push_back(std::move(request.url));
+                responder(HttpResponse{404, {{"Content-Type", "text/plain"}}, {'n', 'f'}});
+            },
+            false, poster);
         requests->use_environment(ComPtr<wv::ICoreWebView2Environment>::adopt(new StubEnvironment));
     }
 
@@ -456,7 +467,7 @@ struct SchemeFixture {
 };
 
 KANDREL_TEST(webview2_custom_scheme_answer_given_at_once_needs_no_deferral) {
-    SchemeFixture fixture{true};
+    SchemeFixture fixture{SchemeFixture::Handler::answers};
     const auto outcome = fixture.request(L"http://ipc.localhost/x");
     check_equal(fixture.seen.size(), std::size_t{1}, "the handler got the request");
     check_equal(outcome->deferrals, 0, "no deferral");
@@ -469,7 +480,7 @@ KANDREL_TEST(webview2_custom_scheme_answer_given_at_once_needs_no_deferral) {
 }
 
 KANDREL_TEST(webview2_custom_scheme_answer_from_a_worker_completes_on_the_loop_thread) {
-    SchemeFixture fixture{false};
+    SchemeFixture fixture{SchemeFixture::Handler::keeps};
     const auto outcome = fixture.request(L"http://ipc.localhost/later");
     check_equal(outcome->deferrals, 1, "a request not answered yet is deferred");
     check_equal(outcome->responses, 0, "and has no response yet");
@@ -489,21 +500,39 @@ KANDREL_TEST(webview2_custom_scheme_answer_from_a_worker_completes_on_the_loop_t
     check_equal(fixture.requests->open_requests(), std::size_t{0}, "nothing left open");
 }
 
-KANDREL_TEST(webview2_custom_scheme_request_never_answered_stays_open_until_the_web_view_goes) {
-    SchemeFixture fixture{false};
-    const auto outcome = fixture.request(L"http://ipc.localhost/dropped");
-    fixture.kept.reset();  // the responder is dropped unanswered
+// A request never answered (a wrong invoke key) keeps only its deferral: the request object
+// and its body go at once, whether the responder is dropped while the handler runs or later
+// from another thread; the deferral stays uncompleted until the web view goes.
+KANDREL_TEST(webview2_custom_scheme_request_never_answered_keeps_only_its_deferral) {
+    SchemeFixture later{SchemeFixture::Handler::keeps};
+    const auto dropped_later = later.request(L"http://ipc.localhost/dropped");
+    check(!dropped_later->request_released, "held while its answer may still come");
+    std::thread worker{[&later] { later.kept.reset(); }};
+    worker.join();
+    check(pump_until([&] { return dropped_later->request_released; }),
+          "the request is let go once its responder is dropped");
+
+    SchemeFixture at_once{SchemeFixture::Handler::drops};
+    const auto dropped_at_once = at_once.request(L"http://ipc.localhost/dropped");
     kandrel::win32::testing::pump_pending();
-    check_equal(outcome->completions, 0, "not completed");
-    check(!outcome->deferral_released, "the deferral is held");
-    check_equal(fixture.requests->open_requests(), std::size_t{1}, "the request stays open");
-    fixture.requests.reset();
-    check(outcome->deferral_released, "released with the web view, still not completed");
-    check_equal(outcome->completions, 0, "never completed");
+    check(dropped_at_once->request_released, "let go when dropped inside the handler too");
+
+    for (auto* fixture : {&later, &at_once}) {
+        const auto& outcome = fixture == &later ? dropped_later : dropped_at_once;
+        check_equal(outcome->deferrals, 1, "deferred, so that the runtime does not go on");
+        check(outcome->completions == 0 && outcome->responses == 0 && !outcome->deferral_released,
+              "its deferral is held, uncompleted, without a response");
+        check(fixture->requests->open_requests() == 0 &&
+                  fixture->requests->unanswered_requests() == 1,
+              "nothing waits for an answer; one request is kept unanswered");
+        fixture->requests.reset();
+        check(outcome->deferral_released && outcome->completions == 0,
+              "the deferral is released with the web view, never completed");
+    }
 }
 
 KANDREL_TEST(webview2_custom_scheme_late_answers_after_the_web_view_went_are_dropped) {
-    SchemeFixture fixture{false};
+    SchemeFixture fixture{SchemeFixture::Handler::keeps};
     const auto outcome = fixture.request(L"http://ipc.localhost/late");
     Responder responder = std::move(*fixture.kept);
     fixture.requests.reset();
@@ -516,10 +545,26 @@ KANDREL_TEST(webview2_custom_scheme_late_answers_after_the_web_view_went_are_dro
 }
 
 KANDREL_TEST(webview2_request_of_no_custom_scheme_is_left_to_the_runtime) {
-    SchemeFixture fixture{true};
-    const auto outcome = fixture.request(L"https://app.quellmark.example/index.js");
-    check(fixture.seen.empty(), "no handler is called");
-    check(outcome->deferrals == 0 && outcome->responses == 0, "nothing is put or deferred");
+    SchemeFixture fixture{SchemeFixture::Handler::answers};
+    for (const wchar_t* uri :
+         {L"https://app.quellmark.example/index.js", L"http://corvel.localhost.example/",
+          L"http://x/?corvel.localhost"}) {
+        const auto outcome = fixture.request(uri);
+        check(outcome->deferrals == 0 && outcome->responses == 0, "nothing is put or deferred");
+    }
+    check(fixture.seen.empty() && fixture.app_content_seen.empty(), "no handler is called");
+}
+
+KANDREL_TEST(webview2_request_for_the_applications_own_content_goes_to_its_handler) {
+    SchemeFixture fixture{SchemeFixture::Handler::answers};
+    for (const wchar_t* uri : {L"http://corvel.localhost/x", L"https://corvel.localhost:8443/x",
+                               L"http://u:p@corvel.localhost/"}) {
+        const auto outcome = fixture.request(uri);
+        check(outcome->responses == 1 && outcome->status == 404 && outcome->body == "nf",
+              "answered by the handler of the application's own content");
+    }
+    check_equal(fixture.app_content_seen.size(), std::size_t{3}, "all three reached it");
+    check(fixture.seen.empty(), "and no custom scheme's handler");
 }
 
 KANDREL_TEST(webview2_wait_serves_posted_tasks_and_fails_on_quit) {

@@ -573,6 +573,8 @@ def page_request(command, callback, key="{key}", method="POST", body="{}"):
 
 
 MINIMIZE = played("plugin:window|minimize")
+# Addresses of the application's own content, which the shell answers itself.
+APP_CONTENT = ("http://corvel.localhost/x", "https://corvel.localhost:8443/y?z")
 
 # The first run's list: the window commands change the real window, a refused command, a wrong
 # method and a body that is not JSON are answered with their texts, a wrong key gets no answer,
@@ -586,6 +588,8 @@ FIRST_RUN = "\n".join([
     page_request("plugin:window|minimize", 7, method="GET"),
     page_request("plugin:window|hide", 15, body="{"),
     page_request("plugin:window|minimize", 9, key=WRONG_KEY),
+    f"request GET {APP_CONTENT[0]}",
+    f"request GET {APP_CONTENT[1]}",
     'message {"cmd":"plugin:window|is_maximized","callback":11,"error":12,'
     '"options":{"customProtocolIpcBlocked":true},"payload":{},"__CORVEL_INVOKE_KEY__":"{key}"}',
     page_request("plugin:window|close", 13),
@@ -718,9 +722,11 @@ def check_creation_order(run, later_interfaces):
     expect(scripts[0] < hooks[0] < hooks[1] < scripts[1],
            "after the shim: the message hook, then the request hook, then the other scripts")
     filters = [line for line in lines if "AddWebResourceRequestedFilter" in line]
-    expect(len(filters) == 1 and quoted_values(filters[0]) == ["http://ipc.*"] and
-           filters[0].endswith(' 0 0xffffffff' if later_interfaces else ' 0'),
-           f"one filter for the custom scheme, all resource kinds and request sources ({filters})")
+    expect([quoted_values(line) for line in filters] ==
+           [["http://ipc.*"], ["http://*corvel.localhost*"], ["https://*corvel.localhost*"]] and
+           all(line.endswith(' 0 0xffffffff' if later_interfaces else ' 0') for line in filters),
+           "one filter for the custom scheme, then both forms of the application's own address, "
+           f"for all resource kinds and request sources ({filters})")
     expect(lines[navigate] == f'web_view Navigate "{FRONTEND}"',
            "Navigate goes to the frontend address with its query")
     later = [at("controller put_IsVisible 1", navigate), at("controller MoveFocus 0", navigate)]
@@ -824,6 +830,17 @@ def check_first_run(run, prefix):
     error_lines = run.errors.splitlines()
     expect(len(error_lines) == 1 and WRONG_KEY in error_lines[0],
            f"exactly one standard-error line, showing the key received ({run.errors!r})")
+    raw = run.run.standard_error()
+    expect(raw.endswith(b"\n") and b"\r" not in raw,
+           f"the line ends in a bare line feed, as on Linux ({raw!r})")
+
+    for address in APP_CONTENT:
+        status, headers, body = answer_of(run.after(f'play request GET "{address}"'))
+        expect(status == 404 and headers.get("Content-Type") == "text/plain" and
+               body == "not found" and headers.get("Access-Control-Allow-Origin") == "*" and
+               headers.get("Access-Control-Expose-Headers") == "Corvel-Response",
+               f"{address} is answered by the shell: 404, not found, with both CORS headers "
+               f"({status}, {headers}, {body!r})")
 
     scripts = [line for line in run.after("play message")
                if line.startswith("web_view ExecuteScript")]

@@ -11,12 +11,62 @@
 #include "src/platform/win32/webview2/response_text.hpp"
 #include "src/platform/win32/webview2/web_resource_request.hpp"
 #include "src/platform/win32/wide_text.hpp"
+#include "src/webview/app_content_address.hpp"
 
 namespace kandrel::win32::webview2 {
 
+// The responder handed to a scheme's handler: its answer goes to the loop thread; dropped
+// unanswered, it tells the loop thread that the request will never be answered.
+class CustomSchemeRequests::PendingAnswer {
+  public:
+    PendingAnswer(std::shared_ptr<LoopPoster> poster, std::weak_ptr<CustomSchemeRequests> owner,
+                  std::uint64_t id)
+        : poster_{std::move(poster)}, owner_{std::move(owner)}, id_{id} {}
+    PendingAnswer(PendingAnswer&& other) noexcept
+        : poster_{std::move(other.poster_)},
+          owner_{std::move(other.owner_)},
+          id_{other.id_},
+          armed_{std::exchange(other.armed_, false)} {}
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(PendingAnswer&&) = delete;
+
+    ~PendingAnswer() {
+        if (armed_) {
+            (void)poster_->run_on_loop([owner = owner_, id = id_] {
+                if (auto self = owner.lock()) {
+                    self->abandon(id);
+                }
+            });
+        }
+    }
+
+    void operator()(platform::HttpResponse response) {
+        if (!std::exchange(armed_, false)) {
+            return;
+        }
+        (void)poster_->run_on_loop(
+            [owner = owner_, id = id_, response = std::move(response)]() mutable {
+                if (auto self = owner.lock()) {
+                    self->answer(id, std::move(response));
+                }
+            });
+    }
+
+  private:
+    std::shared_ptr<LoopPoster> poster_;
+    std::weak_ptr<CustomSchemeRequests> owner_;
+    std::uint64_t id_;
+    bool armed_{true};
+};
+
 CustomSchemeRequests::CustomSchemeRequests(std::vector<platform::CustomScheme> schemes,
+                                           platform::CustomSchemeHandler app_content,
                                            bool https_scheme, std::shared_ptr<LoopPoster> poster)
-    : schemes_{std::move(schemes)}, https_scheme_{https_scheme}, poster_{std::move(poster)} {}
+    : schemes_{std::move(schemes)},
+      app_content_{std::move(app_content)},
+      https_scheme_{https_scheme},
+      poster_{std::move(poster)} {}
 
 CustomSchemeRequests::~CustomSchemeRequests() = default;
 
@@ -35,9 +85,8 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
     if (FAILED(got_uri)) {
         return got_uri;
     }
-    const platform::CustomScheme* scheme =
-        find_custom_scheme(schemes_, utf8_of(uri), https_scheme_);
-    if (scheme == nullptr || !scheme->handler) {
+    const platform::CustomSchemeHandler* chosen = handler_for(utf8_of(uri));
+    if (chosen == nullptr) {
         return S_OK;
     }
     auto read = read_web_resource_request(*request.get());
@@ -49,24 +98,29 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
     open_.emplace(id, Open{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(&args), {}});
     // The handler may end the web view, and this object with it, before it returns.
     const std::shared_ptr<CustomSchemeRequests> keep = shared_from_this();
-    platform::Responder responder = [poster = poster_, weak = weak_from_this(),
-                                     id](platform::HttpResponse response) {
-        (void)poster->run_on_loop([weak, id, response = std::move(response)]() mutable {
-            if (auto self = weak.lock()) {
-                self->answer(id, std::move(response));
-            }
-        });
-    };
-    const platform::CustomSchemeHandler handler = scheme->handler;
-    handler(std::move(*read), std::move(responder));
+    const platform::CustomSchemeHandler handler = *chosen;
+    handler(std::move(*read), platform::Responder{PendingAnswer{poster_, weak_from_this(), id}});
 
     if (auto still = open_.find(id); still != open_.end()) {
         // Not answered yet: the runtime holds the request until the deferral completes.
         if (FAILED(args.GetDeferral(still->second.deferral.put()))) {
             open_.erase(still);
+        } else if (still->second.abandoned) {
+            keep_unanswered(still);
         }
     }
     return S_OK;
+}
+
+const platform::CustomSchemeHandler* CustomSchemeRequests::handler_for(std::string_view url) const {
+    const platform::CustomScheme* scheme = find_custom_scheme(schemes_, url, https_scheme_);
+    if (scheme != nullptr && scheme->handler) {
+        return &scheme->handler;
+    }
+    if (app_content_ && webview::is_app_content_address(url)) {
+        return &app_content_;
+    }
+    return nullptr;
 }
 
 ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
@@ -86,6 +140,23 @@ ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
         made.reset();
     }
     return made;
+}
+
+void CustomSchemeRequests::abandon(std::uint64_t id) {
+    auto found = open_.find(id);
+    if (found == open_.end()) {
+        return;
+    }
+    if (!found->second.deferral) {
+        found->second.abandoned = true;  // handle() still runs; it takes the deferral first
+        return;
+    }
+    keep_unanswered(found);
+}
+
+void CustomSchemeRequests::keep_unanswered(std::map<std::uint64_t, Open>::iterator open) {
+    unanswered_.push_back(std::move(open->second.deferral));
+    open_.erase(open);
 }
 
 void CustomSchemeRequests::answer(std::uint64_t id, platform::HttpResponse response) {

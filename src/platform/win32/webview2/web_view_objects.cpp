@@ -14,6 +14,7 @@
 #include "src/platform/win32/webview2/environment_options.hpp"
 #include "src/platform/win32/wide_text.hpp"
 #include "src/platform/win32/win32_error.hpp"
+#include "src/webview/app_content_address.hpp"
 #include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::win32::webview2 {
@@ -318,12 +319,13 @@ PlatformResult<void> add_message_hook(ICoreWebView2& web_view,
     return check(web_view.add_WebMessageReceived(handler.get(), &token));
 }
 
-// One request hook for all custom schemes, and one filter per scheme for every kind of
-// resource and, where the runtime can tell them apart, every source of requests.
+// One request hook for all custom schemes and the application's own content, and one filter
+// per scheme, then those of the application's own content addresses, for every kind of resource
+// and, where the runtime can tell them apart, every source of requests.
 PlatformResult<void> add_custom_schemes(const ComPtr<ICoreWebView2>& web_view,
                                         const std::shared_ptr<CustomSchemeRequests>& requests,
                                         bool https_scheme) {
-    if (!requests || requests->schemes().empty()) {
+    if (!requests || (requests->schemes().empty() && !requests->has_app_content())) {
         return {};
     }
     const std::weak_ptr<CustomSchemeRequests> weak = requests;
@@ -342,10 +344,17 @@ PlatformResult<void> add_custom_schemes(const ComPtr<ICoreWebView2>& web_view,
     if (auto hooked = check(web_view->add_WebResourceRequested(handler.get(), &token)); !hooked) {
         return hooked;
     }
-    const auto with_sources = web_view.query<ICoreWebView2_22>();
+    std::vector<std::string> filters;
     for (const platform::CustomScheme& scheme : requests->schemes()) {
-        const std::wstring filter =
-            to_wide(webview::custom_scheme_filter(scheme.name, https_scheme));
+        filters.push_back(webview::custom_scheme_filter(scheme.name, https_scheme));
+    }
+    if (requests->has_app_content()) {
+        filters.insert(filters.end(), webview::app_content_filters.begin(),
+                       webview::app_content_filters.end());
+    }
+    const auto with_sources = web_view.query<ICoreWebView2_22>();
+    for (const std::string& text : filters) {
+        const std::wstring filter = to_wide(text);
         const HRESULT added =
             with_sources
                 ? with_sources->AddWebResourceRequestedFilterWithRequestSourceKinds(

@@ -38,9 +38,10 @@ platform::PlatformResult<std::unique_ptr<WebView2WebView>> WebView2WebView::crea
         new WebView2WebView{window, spec.label, std::move(context), std::move(*loader)}};
     self->host_ = std::move(*host);
     self->poster_ = std::make_shared<LoopPoster>(loop);
-    if (!spec.custom_schemes.empty()) {
+    if (!spec.custom_schemes.empty() || spec.app_content) {
         self->requests_ = std::make_shared<CustomSchemeRequests>(
-            std::move(spec.custom_schemes), spec.settings.https_scheme, self->poster_);
+            std::move(spec.custom_schemes), std::move(spec.app_content), spec.settings.https_scheme,
+            self->poster_);
     }
     auto objects = create_web_view_objects(self->loader_, self->host_->handle(), spec, shim,
                                            WebViewHooks{window.handle(), self->requests_});
