@@ -22,8 +22,8 @@ class PageBridge {
     virtual ~PageBridge() = default;
 
     // Before a web view is created: adds its page-call scheme and message hook, and the handler
-    // of the application's own content addresses, to its spec; each only when the spec has none
-    // yet.
+    // of the application's own content addresses, to its creation record; each only when the
+    // record has none yet.
     virtual void add_endpoints(const AppHandle& app, platform::WebViewSpec& spec) = 0;
     // Delivers a host event of the window labelled `window_label` to the page listeners that
     // hear it.

@@ -20,7 +20,7 @@ struct IpcEndpoints {
                                               std::shared_ptr<BridgeState> state,
                                               std::string label);
 
-// Adds both to a web view's spec, for the web view the spec names, unless the spec has an "ipc"
+// Adds both to the creation record of the web view it names, unless that record has an "ipc"
 // scheme already.
 void install_ipc_endpoints(const shell::AppHandle& app, const std::shared_ptr<BridgeState>& state,
                            platform::WebViewSpec& spec);
