@@ -75,7 +75,7 @@ PlatformResult<ComPtr<ICoreWebView2Environment>> create_environment(
         return std::unexpected(hresult_error(E_OUTOFMEMORY));
     }
     const std::wstring profile =
-        spec.profile_folder ? spec.profile_folder->wstring() : std::wstring{};
+        spec.profile_folder ? spec.profile_folder->native() : std::wstring{};
 
     auto answer = std::make_shared<Answer<ComPtr<ICoreWebView2Environment>>>();
     auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
