@@ -191,7 +191,7 @@ PlatformResult<void> apply_settings(ICoreWebView2& web_view,
     if (!values) {
         return std::unexpected(hresult_error(E_POINTER));
     }
-    const std::wstring agent = settings.user_agent ? to_wide(*settings.user_agent) : L"";
+    const std::wstring agent = settings.user_agent ? to_wide(*settings.user_agent) : std::wstring{};
     const SettingStep steps[] = {
         [](const auto& v) { return v->put_IsStatusBarEnabled(to_bool(Fixed::status_bar)); },
         [](const auto& v) {
