@@ -1,7 +1,9 @@
 #include "support/json/shortest_digits.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace kandrel::json {
 namespace {
@@ -33,8 +35,13 @@ std::string scientific_text(const ShortestDigits& number) {
     return text + 'e' + std::to_string(number.exponent);
 }
 
+// Read back as the JSON reader reads numbers: the platform's strtod is not to be trusted with
+// the last bit (mingw-w64's takes 3.839223843572815e-239 for 2^-792).
 bool reads_back_as(const ShortestDigits& number, double value) {
-    return std::strtod(scientific_text(number).c_str(), nullptr) == value;
+    const std::string text = scientific_text(number);
+    double read = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+    return result.ec == std::errc{} && read == value;
 }
 
 // The same count of digits, one unit of the last digit further from zero.
