@@ -29,6 +29,10 @@ if(WIN32)
   # goes; code of the static C++ runtime stays out only when nothing refers to it.)
   target_compile_options(kandrel_options INTERFACE -ffunction-sections -fdata-sections)
   target_link_options(kandrel_options INTERFACE -Wl,--gc-sections)
+  # With link-time optimisation (the windows preset) the optimiser's warnings come at the link.
+  if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    target_link_options(kandrel_options INTERFACE -Werror)
+  endif()
 endif()
 
 # Where the web-platform-tests data lives (a copy is kept in the repository).

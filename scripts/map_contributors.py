@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """The largest contributors to a linked program, from the GNU linker's map file (-Wl,-Map):
 the bytes each input object and each library put into the sections that a stripped program
-keeps. Usage: map_contributors.py MAP [COUNT]"""
+keeps; and, when the program lies beside its map (kandrel.exe by kandrel.map), the bytes of its
+symbols by namespace, read from its symbol table: with link-time optimisation the program's
+own objects are the optimiser's partitions, which name nothing.
+Usage: map_contributors.py MAP [COUNT]"""
 
 import collections
+import os
 import re
+import subprocess
 import sys
 
 # Sections a stripped PE program does not keep, or that take no room in the file.
@@ -63,6 +68,87 @@ def by_library(sizes):
     return grouped
 
 
+# The program's sections whose symbols are counted: code, constants, initialised data.
+_COUNTED = (".text", ".rdata", ".data")
+_SECTION = re.compile(r"^\s*\d+\s+(\S+)\s+([0-9a-fA-F]+)\s+([0-9a-fA-F]+)\s")
+
+
+def _tool(name):
+    return "x86_64-w64-mingw32-" + name
+
+
+def namespace_of(symbol):
+    """"kandrel::url::(anonymous namespace)::parse(...)" -> "kandrel::url"; a name outside any
+    namespace (the C runtime's) -> "(no namespace)"."""
+    name = symbol.replace("(anonymous namespace)", "{anonymous}")
+    for prefix in ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ",
+                   "guard variable for ", "construction vtable for "):
+        name = name.removeprefix(prefix)
+    # A template function's return type comes first: "void std::f<int>(int)".
+    depth = 0
+    for i, c in enumerate(name):
+        if c in "<(":
+            if depth == 0 and c == "(":
+                break
+            depth += 1
+        elif c in ">)":
+            depth = max(depth - 1, 0)
+        elif c == " " and depth == 0:
+            name = name[i + 1:]
+            break
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(name):
+        if c in "<(":
+            if depth == 0 and c == "(":
+                break
+            depth += 1
+        elif c in ">)":
+            depth = max(depth - 1, 0)
+        elif c == ":" and depth == 0 and name.startswith("::", i) and i >= start:
+            parts.append(name[start:i])
+            start = i + 2
+            if len(parts) == 2:
+                break
+    if not parts:
+        return "(no namespace)"
+    return "::".join(parts)
+
+
+def symbol_sizes(program):
+    """Bytes by symbol: from each symbol's address to the next one's, within its section (a
+    symbol without a name of its own, a local constant say, counts with the one before it)."""
+    headers = subprocess.run([_tool("objdump"), "-h", program], check=True, capture_output=True,
+                             text=True).stdout
+    sections = []
+    for line in headers.splitlines():
+        found = _SECTION.match(line)
+        if found and found.group(1) in _COUNTED:
+            start = int(found.group(3), 16)
+            sections.append((start, start + int(found.group(2), 16)))
+    listing = subprocess.run([_tool("nm"), "-n", "-C", "--defined-only", program], check=True,
+                             capture_output=True, text=True).stdout
+    symbols = []
+    for line in listing.splitlines():
+        fields = line.split(" ", 2)
+        if len(fields) == 3 and fields[1].lower() in "trd" and not fields[2].startswith("."):
+            symbols.append((int(fields[0], 16), fields[2]))
+    sizes = collections.Counter()
+    for i, (address, name) in enumerate(symbols):
+        section = next(((a, b) for a, b in sections if a <= address < b), None)
+        if section is None:
+            continue
+        end = symbols[i + 1][0] if i + 1 < len(symbols) else section[1]
+        sizes[name] += max(min(end, section[1]) - address, 0)
+    return sizes
+
+
+def by_namespace(sizes):
+    grouped = collections.Counter()
+    for name, size in sizes.items():
+        grouped[namespace_of(name)] += size
+    return grouped
+
+
 def report(path, count=12):
     """Lines naming the largest libraries and objects, bytes first."""
     sizes = contributions(path)
@@ -74,6 +160,11 @@ def report(path, count=12):
     lines.append("  by object:")
     for source, size in sizes.most_common(count):
         lines.append(f"    {size:>9}  {_short(source)}")
+    program = path[: -len(".map")] + ".exe" if path.endswith(".map") else None
+    if program and os.path.exists(program):
+        lines.append("  by namespace (symbols of the unstripped program, code and data):")
+        for name, size in by_namespace(symbol_sizes(program)).most_common(count):
+            lines.append(f"    {size:>9}  {name}")
     return lines
 
 

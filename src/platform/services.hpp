@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/platform/path.hpp"
 #include "src/platform/platform_error.hpp"
 #include "src/platform/single_instance.hpp"
 
@@ -27,8 +27,7 @@ class Services {
     Services& operator=(const Services&) = delete;
     virtual ~Services() = default;
 
-    [[nodiscard]] virtual PlatformResult<std::filesystem::path> known_folder(
-        KnownFolder folder) = 0;
+    [[nodiscard]] virtual PlatformResult<platform::Path> known_folder(KnownFolder folder) = 0;
     // Fills `out` from the system's cryptographic random source.
     virtual PlatformResult<void> random_bytes(std::span<std::uint8_t> out) = 0;
     // The process's current directory as UTF-8.

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "src/platform/path.hpp"
 #include "src/platform/platform_error.hpp"
 #include "src/webview/web_view_settings.hpp"
 
@@ -77,7 +77,7 @@ struct WebViewSpec {
     // Address of the first navigation; "about:blank" means none.
     std::string address{"about:blank"};
     // The browser profile folder; none leaves the engine's default.
-    std::optional<std::filesystem::path> profile_folder;
+    std::optional<platform::Path> profile_folder;
     // Additional command-line arguments of the browser processes.
     std::string browser_arguments;
     // Registered in this order before the first navigation, in every document and frame.

@@ -7,16 +7,18 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <filesystem>
 #endif
 
 namespace kandrel::webview {
 
 namespace {
 
-std::optional<std::filesystem::path> profile_location(const window::WindowDefinition& definition,
-                                                      std::string_view identifier,
-                                                      platform::Services& services) {
-    std::optional<std::filesystem::path> given;
+std::optional<platform::Path> profile_location(const window::WindowDefinition& definition,
+                                               std::string_view identifier,
+                                               platform::Services& services) {
+    std::optional<platform::Path> given;
     if (definition.dataDirectory) {
         given = path_from_utf8(*definition.dataDirectory);
         if (given->is_absolute()) {
@@ -37,22 +39,22 @@ std::optional<std::filesystem::path> profile_location(const window::WindowDefini
 
 // The system's own calls, as std::filesystem's would bring the C++ runtime's streams and locales
 // along.
-bool is_profile_folder(const std::filesystem::path& path) {
+bool is_profile_folder(const platform::Path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool profile_path_exists(const std::filesystem::path& path) {
+bool profile_path_exists(const platform::Path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Makes the folder and every missing parent; 0, or the system's error code of the first folder
 // that could not be made.
-DWORD make_profile_folders(const std::filesystem::path& folder) {
+DWORD make_profile_folders(const platform::Path& folder) {
     if (is_profile_folder(folder)) {
         return 0;
     }
-    const std::filesystem::path parent = folder.parent_path();
+    const platform::Path parent = folder.parent_path();
     if (!parent.empty() && parent != folder && folder.has_relative_path()) {
         if (const DWORD failed = make_profile_folders(parent); failed != 0) {
             return failed;
@@ -70,7 +72,7 @@ DWORD make_profile_folders(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::expected<std::optional<std::filesystem::path>, std::string> resolve_profile_folder(
+std::expected<std::optional<platform::Path>, std::string> resolve_profile_folder(
     const window::WindowDefinition& definition, std::string_view identifier,
     platform::Services& services) {
     auto folder = profile_location(definition, identifier, services);
@@ -97,7 +99,7 @@ std::string error_text(const std::error_code& error) {
 
 }  // namespace
 
-std::expected<std::optional<std::filesystem::path>, std::string> resolve_profile_folder(
+std::expected<std::optional<platform::Path>, std::string> resolve_profile_folder(
     const window::WindowDefinition& definition, std::string_view identifier,
     platform::Services& services) {
     auto folder = profile_location(definition, identifier, services);

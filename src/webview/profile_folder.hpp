@@ -1,12 +1,12 @@
 #pragma once
 
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "context/window/window_definition.hpp"
+#include "src/platform/path.hpp"
 #include "src/platform/services.hpp"
 
 namespace kandrel::webview {
@@ -16,8 +16,8 @@ namespace kandrel::webview {
 // <local application data>/<label>; without one the folder is
 // <local application data>/<identifier>. None when the known folder is not available: the
 // engine's own default then applies. The error is the file system's text of a failed creation.
-[[nodiscard]] std::expected<std::optional<std::filesystem::path>, std::string>
-resolve_profile_folder(const window::WindowDefinition& definition, std::string_view identifier,
-                       platform::Services& services);
+[[nodiscard]] std::expected<std::optional<platform::Path>, std::string> resolve_profile_folder(
+    const window::WindowDefinition& definition, std::string_view identifier,
+    platform::Services& services);
 
 }  // namespace kandrel::webview

@@ -8,19 +8,19 @@
 
 namespace kandrel::webview {
 
-std::filesystem::path path_from_utf8(std::string_view utf8) {
+platform::Path path_from_utf8(std::string_view utf8) {
 #ifdef _WIN32
     // Converted here rather than by the path itself, whose conversion brings the C++ runtime's
     // whole locale machinery into the program; ill-formed text becomes U+FFFD.
     const std::u16string wide = text::utf8_to_utf16(utf8);
-    return std::filesystem::path{std::wstring{wide.begin(), wide.end()}};
+    return platform::Path{std::wstring{wide.begin(), wide.end()}};
 #else
     std::u8string text;
     text.reserve(utf8.size());
     for (const char byte : utf8) {
         text.push_back(static_cast<char8_t>(byte));
     }
-    return std::filesystem::path{text};
+    return platform::Path{text};
 #endif
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <filesystem>
 #include <string_view>
+
+#include "src/platform/path.hpp"
 
 namespace kandrel::webview {
 
 // A path from UTF-8 text; a plain std::string would be read in the system's code page on
 // Windows. Ill-formed UTF-8 becomes U+FFFD there.
-[[nodiscard]] std::filesystem::path path_from_utf8(std::string_view utf8);
+[[nodiscard]] platform::Path path_from_utf8(std::string_view utf8);
 
 }  // namespace kandrel::webview

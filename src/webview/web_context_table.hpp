@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "src/platform/path.hpp"
+
 namespace kandrel::webview {
 
 // A web context's key: its profile folder. Web views without a folder share a key of their own.
-using WebContextKey = std::optional<std::filesystem::path>;
+using WebContextKey = std::optional<platform::Path>;
 
 // The browser profile that every web view of one profile folder shares.
 struct WebContext {

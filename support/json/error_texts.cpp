@@ -1,8 +1,8 @@
 #include "support/json/error_texts.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "support/json/shortest_digits.hpp"
 
 namespace kandrel::json {
 namespace {
@@ -15,25 +15,10 @@ std::string plain_decimal(double value) {
     if (std::isinf(value)) {
         return value < 0 ? "-inf" : "inf";
     }
-    char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    // "-1.2345e+02": sign, digits with the point after the first, exponent.
-    const std::size_t e = scientific.find('e');
-    std::string_view mantissa = scientific.substr(0, e);
-    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
-    std::string out;
-    if (mantissa.front() == '-') {
-        out.push_back('-');
-        mantissa.remove_prefix(1);
-    }
-    std::string digits;
-    for (const char c : mantissa) {
-        if (c != '.') {
-            digits.push_back(c);
-        }
-    }
+    const ShortestDigits number = shortest_digits(value);
+    const std::string& digits = number.digits;
+    const int exponent = number.exponent;
+    std::string out = number.negative ? "-" : "";
     const auto count = static_cast<int>(digits.size());
     if (exponent < 0) {
         out += "0.";

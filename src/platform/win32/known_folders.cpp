@@ -21,7 +21,7 @@ struct TaskMemoryDeleter {
 
 }  // namespace
 
-platform::PlatformResult<std::filesystem::path> known_folder_path(platform::KnownFolder folder) {
+platform::PlatformResult<platform::Path> known_folder_path(platform::KnownFolder folder) {
     const KNOWNFOLDERID& id = folder == platform::KnownFolder::LocalAppData
                                   ? FOLDERID_LocalAppData
                                   : FOLDERID_RoamingAppData;
@@ -32,7 +32,7 @@ platform::PlatformResult<std::filesystem::path> known_folder_path(platform::Know
     if (FAILED(result) || !path) {
         return std::unexpected(error_from_hresult(result));
     }
-    return std::filesystem::path{path.get()};
+    return platform::Path{path.get()};
 }
 
 }  // namespace kandrel::win32

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <filesystem>
-
+#include "src/platform/path.hpp"
 #include "src/platform/platform_error.hpp"
 #include "src/platform/services.hpp"
 
@@ -9,7 +8,7 @@ namespace kandrel::win32 {
 
 // FOLDERID_LocalAppData or FOLDERID_RoamingAppData through SHGetKnownFolderPath, asked for with
 // no flags and no user token.
-[[nodiscard]] platform::PlatformResult<std::filesystem::path> known_folder_path(
+[[nodiscard]] platform::PlatformResult<platform::Path> known_folder_path(
     platform::KnownFolder folder);
 
 }  // namespace kandrel::win32

@@ -14,8 +14,7 @@
 
 namespace kandrel::win32 {
 
-platform::PlatformResult<std::filesystem::path> Services::known_folder(
-    platform::KnownFolder folder) {
+platform::PlatformResult<platform::Path> Services::known_folder(platform::KnownFolder folder) {
     return known_folder_path(folder);
 }
 

@@ -8,7 +8,7 @@ namespace kandrel::win32 {
 // The Windows services of the shell and its plugins.
 class Services final : public platform::Services {
   public:
-    [[nodiscard]] platform::PlatformResult<std::filesystem::path> known_folder(
+    [[nodiscard]] platform::PlatformResult<platform::Path> known_folder(
         platform::KnownFolder folder) override;
     platform::PlatformResult<void> random_bytes(std::span<std::uint8_t> out) override;
     // GetCurrentDirectoryW; an error when it cannot be read or is not valid Unicode.

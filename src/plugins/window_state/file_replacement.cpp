@@ -18,12 +18,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #endif
 
 namespace kandrel::window_state {
 namespace {
 
-using Path = std::filesystem::path;
+using Path = platform::Path;
 using Result = std::expected<void, std::string>;
 
 std::unexpected<std::string> system_failure(std::int32_t code) {

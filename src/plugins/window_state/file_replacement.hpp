@@ -19,19 +19,20 @@
 // buffer" when the system accepts no bytes.
 
 #include <expected>
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "src/platform/path.hpp"
 
 namespace kandrel::window_state {
 
 inline constexpr std::string_view write_whole_buffer_text = "failed to write whole buffer";
 
 // Creates the folder and every missing parent.
-[[nodiscard]] std::expected<void, std::string> create_folders(const std::filesystem::path& folder);
+[[nodiscard]] std::expected<void, std::string> create_folders(const platform::Path& folder);
 
 // Replaces the content of `target` with `text`, or leaves it as it was.
-[[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& target,
+[[nodiscard]] std::expected<void, std::string> replace_file(const platform::Path& target,
                                                             std::string_view text);
 
 }  // namespace kandrel::window_state

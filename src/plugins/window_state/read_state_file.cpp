@@ -137,7 +137,7 @@ StateText read_opened(int descriptor) {
 
 }  // namespace
 
-StateText read_state_file(const std::filesystem::path& path) {
+StateText read_state_file(const platform::Path& path) {
 #ifdef _WIN32
     const ReadHandle file{CreateFileW(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

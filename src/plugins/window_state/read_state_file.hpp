@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <expected>
-#include <filesystem>
 #include <string>
+
+#include "src/platform/path.hpp"
 
 namespace kandrel::window_state {
 
@@ -16,7 +17,6 @@ inline constexpr std::size_t state_file_limit = std::size_t{1} << 20U;
 
 // The whole text of the file, or why it is not read: missing, unreadable, not a regular file or
 // larger than the limit.
-[[nodiscard]] std::expected<std::string, std::string> read_state_file(
-    const std::filesystem::path& path);
+[[nodiscard]] std::expected<std::string, std::string> read_state_file(const platform::Path& path);
 
 }  // namespace kandrel::window_state

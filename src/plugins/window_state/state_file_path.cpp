@@ -4,12 +4,12 @@
 
 namespace kandrel::window_state {
 
-std::filesystem::path utf8_path(std::string_view text) {
+platform::Path utf8_path(std::string_view text) {
     return webview::path_from_utf8(text);
 }
 
-std::expected<std::filesystem::path, std::string> roaming_app_folder(platform::Services& services,
-                                                                     std::string_view identifier) {
+std::expected<platform::Path, std::string> roaming_app_folder(platform::Services& services,
+                                                              std::string_view identifier) {
     auto folder = services.known_folder(platform::KnownFolder::RoamingAppData);
     if (!folder) {
         return std::unexpected(std::string{unknown_path_text});

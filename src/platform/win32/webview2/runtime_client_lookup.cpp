@@ -43,7 +43,7 @@ std::optional<std::wstring> runtime_environment_text(const wchar_t* name) {
     }
 }
 
-PlatformResult<std::filesystem::path> runtime_program_folder() {
+PlatformResult<platform::Path> runtime_program_folder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -53,14 +53,14 @@ PlatformResult<std::filesystem::path> runtime_program_folder() {
         }
         if (length < path.size()) {
             path.resize(length);
-            return std::filesystem::path{path}.parent_path();
+            return platform::Path{path}.parent_path();
         }
         path.resize(path.size() * 2);
     }
 }
 
-PlatformResult<std::filesystem::path> runtime_library_in(const std::filesystem::path& folder) {
-    std::filesystem::path library = folder / runtime_client_library;
+PlatformResult<platform::Path> runtime_library_in(const platform::Path& folder) {
+    platform::Path library = folder / runtime_client_library;
     const DWORD attributes = GetFileAttributesW(library.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         PlatformError error = last_error();
@@ -74,7 +74,7 @@ PlatformResult<std::filesystem::path> runtime_library_in(const std::filesystem::
 }
 
 // The library's product version from its version resource, as four dotted numbers.
-PlatformResult<std::wstring> runtime_library_version(const std::filesystem::path& library) {
+PlatformResult<std::wstring> runtime_library_version(const platform::Path& library) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(library.c_str(), &ignored);
     if (size == 0) {
@@ -108,7 +108,7 @@ PlatformResult<std::wstring> runtime_library_version(const std::filesystem::path
 }
 
 PlatformResult<RuntimeClient> fixed_version_client(const std::wstring& folder_text) {
-    std::filesystem::path folder{folder_text};
+    platform::Path folder{folder_text};
     if (!folder.is_absolute()) {
         auto program = runtime_program_folder();
         if (!program) {
@@ -153,7 +153,7 @@ PlatformResult<RuntimeClient> registered_client(HKEY root, const std::wstring& p
         location.error().message = "location: " + location.error().message;
         return std::unexpected(std::move(location.error()));
     }
-    const std::filesystem::path folder{*location};
+    const platform::Path folder{*location};
     // A relative location would name a folder that depends on the current directory.
     if (!folder.is_absolute()) {
         return std::unexpected(

@@ -2,10 +2,10 @@
 // Where the WebView2 Runtime's client library is, found as Microsoft's loader finds it: for a
 // program that has no loader beside it.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "src/platform/path.hpp"
 #include "src/platform/platform_error.hpp"
 #include "src/platform/win32/webview2/runtime_client_entry.hpp"
 
@@ -15,8 +15,8 @@ namespace kandrel::win32::webview2 {
 inline constexpr wchar_t runtime_product_id[] = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
 struct RuntimeClient {
-    std::filesystem::path library;  // ...\EBWebView\x64\EmbeddedBrowserWebView.dll
-    std::wstring version;           // four dotted numbers, "143.0.3650.58"
+    platform::Path library;  // ...\EBWebView\x64\EmbeddedBrowserWebView.dll
+    std::wstring version;    // four dotted numbers, "143.0.3650.58"
     RuntimeKind kind = RuntimeKind::evergreen;
 };
 

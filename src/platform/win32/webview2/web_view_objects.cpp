@@ -75,7 +75,7 @@ PlatformResult<ComPtr<ICoreWebView2Environment>> create_environment(
         return std::unexpected(hresult_error(E_OUTOFMEMORY));
     }
     const std::wstring profile =
-        spec.profile_folder ? spec.profile_folder->wstring() : std::wstring{};
+        spec.profile_folder ? spec.profile_folder->native() : std::wstring{};
 
     auto answer = std::make_shared<Answer<ComPtr<ICoreWebView2Environment>>>();
     auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
@@ -191,7 +191,7 @@ PlatformResult<void> apply_settings(ICoreWebView2& web_view,
     if (!values) {
         return std::unexpected(hresult_error(E_POINTER));
     }
-    const std::wstring agent = settings.user_agent ? to_wide(*settings.user_agent) : L"";
+    const std::wstring agent = settings.user_agent ? to_wide(*settings.user_agent) : std::wstring{};
     const SettingStep steps[] = {
         [](const auto& v) { return v->put_IsStatusBarEnabled(to_bool(Fixed::status_bar)); },
         [](const auto& v) {
