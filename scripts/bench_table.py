@@ -52,30 +52,48 @@ def median_of_runs(runs):
     return median, spread
 
 
-def road_breakdown(page, runs):
-    """Where one call's time goes on the page road: per-call medians over the runs."""
+def breakdown_rows(page):
+    """Where one call's time goes on the page road, in one run: (label, µs a call) rows."""
     def get(name):
         return page.get(name, float("nan"))
+
+    def beyond_bare(road):
+        """The engine's extra for a road of the benchmark scheme: its call less the bare call,
+        less the host's part of each."""
+        return (get(f"{road}_fetch_us") - get(f"stage_{road}_host_us")
+                - get("bare_fetch_us") + get("stage_bare_host_us"))
 
     engine = get("bare_fetch_us") - get("stage_bare_host_us")
     rows = [
         ("whole call, invoke (page's promise to its answer)", get("invoke_us")),
+        ("whole call, the same request made by the page itself (no page script of ours)",
+         get("invoke_by_hand_us")),
         ("whole call, bare intercepted POST", get("bare_fetch_us")),
         ("whole call, refused invoke (answered on the event loop)", get("refused_us")),
         ("whole call, shaped POST (an invoke's request and reply, no page script, no shell)",
          get("shaped_fetch_us")),
         ("engine's interception round trip (bare call less the host's part)", engine),
-        ("synchronous part of an invoke, fetch()'s own included (of a bare POST: "
-         f"{get('page_sync_bare_us'):.0f} µs)", get("page_sync_invoke_us")),
         ("engine's extra for an invoke's headers and JSON (shaped less bare call, less their "
-         "host parts)", get("shaped_fetch_us") - get("stage_shaped_host_us") - engine),
+         "host parts)", beyond_bare("shaped")),
         ("  of which the request alone (custom headers: a non-simple CORS request)",
-         get("shaped_request_fetch_us") - get("stage_shaped_request_host_us") - engine),
+         beyond_bare("shaped_request")),
         ("  of which the reply alone (its headers, the JSON body read)",
-         get("shaped_reply_fetch_us") - get("stage_shaped_reply_host_us") - engine),
-        ("page scripts' own time (invoke less shaped call, less their host parts)",
-         get("invoke_us") - get("stage_invoke_host_us") - get("shaped_fetch_us")
-         + get("stage_shaped_host_us")),
+         beyond_bare("shaped_reply")),
+        ("    the reply's headers alone (JSON type, Corvel-Response read, its exposure)",
+         beyond_bare("reply_headers")),
+        ("    the reply's body alone (five bytes, read as text)", beyond_bare("reply_body")),
+        ("page scripts' own time (invoke less the same request by hand, less their host parts)",
+         get("invoke_us") - get("stage_invoke_host_us") - get("invoke_by_hand_us")
+         + get("stage_invoke_by_hand_host_us")),
+        ("  before the promise is handed back (synchronous part, invoke less by hand)",
+         get("page_sync_invoke_us") - get("page_sync_invoke_by_hand_us")),
+        (f"  synchronous part of an invoke, fetch()'s own included (by hand: "
+         f"{get('page_sync_invoke_by_hand_us'):.0f} µs, bare POST: "
+         f"{get('page_sync_bare_us'):.0f} µs)", get("page_sync_invoke_us")),
+        ("left over: the request by hand less the shaped POST, less their host parts (the "
+         "shell's share that the host stages miss, or noise)",
+         get("invoke_by_hand_us") - get("stage_invoke_by_hand_host_us")
+         - get("shaped_fetch_us") + get("stage_shaped_host_us")),
         ("host, invoke: arrival to reply written", get("stage_invoke_host_us")),
         ("  handler on the event loop: parse, origin, key, check, hand-over to a worker",
          get("stage_invoke_handler_us")),
@@ -86,16 +104,27 @@ def road_breakdown(page, runs):
          get("stage_invoke_on_loop_us")),
         ("  reply and delivery: Fetch.fulfillRequest onto the pipe", get("stage_invoke_write_us")),
         ("  host CPU time of the call (all threads)", get("stage_invoke_cpu_us")),
+        ("host, invoke by hand: arrival to reply written", get("stage_invoke_by_hand_host_us")),
         ("host, refused: arrival to reply written (parse, check, reply, delivery)",
          get("stage_refused_host_us")),
         ("host, bare POST: arrival to reply written", get("stage_bare_host_us")),
         ("host, shaped POST: arrival to reply written", get("stage_shaped_host_us")),
     ]
-    width = max(len(r[0]) for r in rows)
+    return rows
+
+
+def road_breakdown(runs):
+    """The rows of every run, each as its median over the runs with the lowest and highest:
+    a difference of two roads is taken within a run, where both met the same machine."""
+    per_run = [breakdown_rows(run) for run in runs]
+    labels = [label for label, _ in per_run[0]]
+    width = max(len(label) for label in labels)
     lines = [f"where a call's time goes on the page road (µs a call, median of {len(runs)} "
-             "runs):"]
-    for label, value in rows:
-        lines.append(f"  {label.ljust(width)}  {value:8.1f}")
+             "runs, lowest..highest):"]
+    for i, label in enumerate(labels):
+        values = [rows[i][1] for rows in per_run]
+        lines.append(f"  {label.ljust(width)}  {statistics.median(values):8.1f}  "
+                     f"({min(values):.0f}..{max(values):.0f})")
     return lines
 
 
@@ -159,6 +188,13 @@ def main(host_path, page_paths, size_path, map_path=None):
         row(f"1,000 invoke / 1,000 bare fetch POST on Chromium (median of {len(runs)} runs)",
             f"{ratio:.2f} (runs {low:.2f}..{high:.2f}; {page['invoke_us']:.0f} µs / "
             f"{page['bare_fetch_us']:.0f} µs a call)", "<= 1.10", ratio <= 1.10)
+    # What the ratio would be without any page script of ours, and with no code of ours at all:
+    # the engine's own floor for a call of an invoke's form.
+    for name, label in [("road_ratio_by_hand", "the same request made by the page itself / bare"),
+                        ("road_ratio_shaped", "shaped POST (no code of ours) / bare: the floor")]:
+        if name in page:
+            low, high = spread[name]
+            row(f"  {label}", f"{page[name]:.2f} (runs {low:.2f}..{high:.2f})", "-", None)
     if "start_to_navigation_ms" in page:
         row("start-up: process start to first navigation (Chromium)",
             f"{page['start_to_navigation_ms']:.0f} ms ({page['loaded_to_navigation_ms']:.0f} ms "
@@ -179,7 +215,7 @@ def main(host_path, page_paths, size_path, map_path=None):
         print(line(r))
     if runs:
         print()
-        print("\n".join(road_breakdown(page, runs)))
+        print("\n".join(road_breakdown(runs)))
     if map_path:
         print()
         print("\n".join(map_contributors.report(map_path)))

@@ -137,6 +137,15 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::crea
                                     {"Access-Control-Allow-Origin", "*"},
                                     {"Access-Control-Expose-Headers", "Corvel-Response"}};
                 response.body = {'f', 'a', 'l', 's', 'e'};
+            } else if (request.url.ends_with("/reply_headers")) {
+                // An invoke's reply headers with the bare reply's empty body.
+                response.headers = {{"Content-Type", "application/json"},
+                                    {"Corvel-Response", "ok"},
+                                    {"Access-Control-Allow-Origin", "*"},
+                                    {"Access-Control-Expose-Headers", "Corvel-Response"}};
+            } else if (request.url.ends_with("/reply_body")) {
+                // The bare reply with an invoke's body and no other header.
+                response.body = {'f', 'a', 'l', 's', 'e'};
             } else if (request.url.ends_with("/facts")) {
                 const json::Value facts{{"rss_kib", resident_kib()},
                                         {"start_to_navigation_ms", optional_number(*start)},
@@ -157,6 +166,8 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::crea
                     shaped = stamped(bench_handler, stages_, Road::shaped),
                     shaped_request = stamped(bench_handler, stages_, Road::shaped_request),
                     shaped_reply = stamped(bench_handler, stages_, Road::shaped_reply),
+                    reply_headers = stamped(bench_handler, stages_, Road::reply_headers),
+                    reply_body = stamped(bench_handler, stages_, Road::reply_body),
                     bench_handler](platform::HttpRequest request, platform::Responder responder) {
             const bool post = request.method == "POST";
             if (post && request.url.ends_with("/empty")) {
@@ -167,6 +178,10 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::crea
                 shaped_request(std::move(request), std::move(responder));
             } else if (post && request.url.ends_with("/shaped_reply")) {
                 shaped_reply(std::move(request), std::move(responder));
+            } else if (post && request.url.ends_with("/reply_headers")) {
+                reply_headers(std::move(request), std::move(responder));
+            } else if (post && request.url.ends_with("/reply_body")) {
+                reply_body(std::move(request), std::move(responder));
             } else {
                 bench_handler(std::move(request), std::move(responder));
             }
@@ -178,6 +193,7 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::crea
             // Preflights are counted, not timed.
             scheme.handler =
                 [inner = scheme.handler, invoke = stamped(scheme.handler, stages_, Road::invoke),
+                 by_hand = stamped(scheme.handler, stages_, Road::invoke_by_hand),
                  refused = stamped(scheme.handler, stages_, Road::refused), counts = ipc_requests_](
                     platform::HttpRequest request, platform::Responder responder) {
                     if (request.method == "OPTIONS") {
@@ -186,8 +202,13 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::crea
                         return;
                     }
                     ++counts->posts;
-                    (request.url.ends_with("is_maximized") ? invoke : refused)(
-                        std::move(request), std::move(responder));
+                    // The page's own request marks itself with a query, which the shell ignores.
+                    if (request.url.ends_with("?by-hand")) {
+                        by_hand(std::move(request), std::move(responder));
+                    } else {
+                        (request.url.ends_with("is_maximized") ? invoke : refused)(
+                            std::move(request), std::move(responder));
+                    }
                 };
         }
     }

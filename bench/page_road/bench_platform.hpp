@@ -3,6 +3,9 @@
 // and beside the shell's own schemes a "bench" scheme that the host answers itself, with no
 // shell code on the way:
 //   http://bench.localhost/empty   200 with an empty body, the baseline of one intercepted POST;
+//   http://bench.localhost/shaped, /shaped_request, /shaped_reply, /reply_headers, /reply_body
+//                                  POSTs with all or a part of an invoke's request and reply
+//                                  form (road_stages.hpp);
 //   http://bench.localhost/facts   the host's figures as JSON: "rss_kib" (resident memory of
 //                                  this process now), "start_to_navigation_ms" (process start
 //                                  to the first navigation, at the clock tick's resolution) and

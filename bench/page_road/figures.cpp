@@ -67,14 +67,6 @@ std::expected<Figures, std::string> read_figures(const chromium::testing::PageRu
     const json::Value* before = run.note("before");
     const json::Value* after = run.note("after");
     const auto calls = number(roads, "calls");
-    const auto invoke_ms = number(roads, "invoke_ms");
-    const auto invoke_sync_ms = number(roads, "invoke_sync_ms");
-    const auto refused_ms = number(roads, "refused_ms");
-    const auto bare_ms = number(roads, "bare_ms");
-    const auto bare_sync_ms = number(roads, "bare_sync_ms");
-    const auto shaped_ms = number(roads, "shaped_ms");
-    const auto shaped_request_ms = number(roads, "shaped_request_ms");
-    const auto shaped_reply_ms = number(roads, "shaped_reply_ms");
     const auto rss = number(facts, "rss_kib");
     const auto start = number(facts, "start_to_navigation_ms");
     const auto loaded = number(facts, "loaded_to_navigation_ms");
@@ -83,35 +75,56 @@ std::expected<Figures, std::string> read_figures(const chromium::testing::PageRu
     const auto cpu_before = number(before, "cpu_ms");
     const auto cpu_after = number(after, "cpu_ms");
     for (const auto* figure :
-         {&calls, &invoke_ms, &invoke_sync_ms, &refused_ms, &bare_ms, &bare_sync_ms, &shaped_ms,
-          &shaped_request_ms, &shaped_reply_ms, &rss, &start, &loaded, &posts, &preflights,
-          &cpu_before, &cpu_after}) {
+         {&calls, &rss, &start, &loaded, &posts, &preflights, &cpu_before, &cpu_after}) {
         if (!*figure) {
             return std::unexpected(figure->error());
         }
     }
-    if (*calls <= 0 || *bare_ms <= 0) {
+    if (*calls <= 0) {
         return std::unexpected("the page timed no call");
     }
-    Figures figures{{"invoke_us", *invoke_ms * 1000 / *calls},
-                    {"bare_fetch_us", *bare_ms * 1000 / *calls},
-                    {"refused_us", *refused_ms * 1000 / *calls},
-                    {"shaped_fetch_us", *shaped_ms * 1000 / *calls},
-                    {"shaped_request_fetch_us", *shaped_request_ms * 1000 / *calls},
-                    {"shaped_reply_fetch_us", *shaped_reply_ms * 1000 / *calls},
-                    {"road_ratio", *invoke_ms / *bare_ms},
-                    {"page_sync_invoke_us", *invoke_sync_ms * 1000 / *calls},
-                    {"page_sync_bare_us", *bare_sync_ms * 1000 / *calls},
-                    {"rss_kib", *rss},
-                    {"start_to_navigation_ms", *start},
-                    {"loaded_to_navigation_ms", *loaded},
-                    {"ipc_posts", *posts},
-                    {"ipc_preflights", *preflights},
-                    // The six roads' timed calls share the host's CPU time.
-                    {"host_cpu_us_per_call", (*cpu_after - *cpu_before) * 1000 / (6 * *calls + 1)}};
-    for (const char* road :
-         {"invoke", "refused", "bare", "shaped", "shaped_request", "shaped_reply"}) {
-        if (auto added = add_stages(figures, before, after, road); !added) {
+    // The whole call and its synchronous part, per road, in µs a call.
+    double whole_us[road_count]{};
+    double sync_us[road_count]{};
+    for (std::size_t road = 0; road < road_count; ++road) {
+        const std::string name{road_names[road]};
+        const auto ms = number(roads, (name + "_ms").c_str());
+        const auto sync_ms = number(roads, (name + "_sync_ms").c_str());
+        if (!ms || !sync_ms) {
+            return std::unexpected(ms ? sync_ms.error() : ms.error());
+        }
+        whole_us[road] = *ms * 1000 / *calls;
+        sync_us[road] = *sync_ms * 1000 / *calls;
+    }
+    const auto whole = [&whole_us](Road road) { return whole_us[static_cast<std::size_t>(road)]; };
+    if (whole(Road::bare) <= 0) {
+        return std::unexpected("the page timed no bare call");
+    }
+    Figures figures{{"invoke_us", whole(Road::invoke)},
+                    {"invoke_by_hand_us", whole(Road::invoke_by_hand)},
+                    {"bare_fetch_us", whole(Road::bare)},
+                    {"refused_us", whole(Road::refused)},
+                    {"shaped_fetch_us", whole(Road::shaped)},
+                    {"shaped_request_fetch_us", whole(Road::shaped_request)},
+                    {"shaped_reply_fetch_us", whole(Road::shaped_reply)},
+                    {"reply_headers_fetch_us", whole(Road::reply_headers)},
+                    {"reply_body_fetch_us", whole(Road::reply_body)},
+                    {"road_ratio", whole(Road::invoke) / whole(Road::bare)},
+                    {"road_ratio_by_hand", whole(Road::invoke_by_hand) / whole(Road::bare)},
+                    {"road_ratio_shaped", whole(Road::shaped) / whole(Road::bare)}};
+    for (std::size_t road = 0; road < road_count; ++road) {
+        figures.emplace_back("page_sync_" + std::string{road_names[road]} + "_us", sync_us[road]);
+    }
+    figures.insert(figures.end(), {{"rss_kib", *rss},
+                                   {"start_to_navigation_ms", *start},
+                                   {"loaded_to_navigation_ms", *loaded},
+                                   {"ipc_posts", *posts},
+                                   {"ipc_preflights", *preflights},
+                                   // Every road's timed calls share the host's CPU time.
+                                   {"host_cpu_us_per_call", (*cpu_after - *cpu_before) * 1000 /
+                                                                (road_count * *calls + 1)}});
+    for (const std::string_view road : road_names) {
+        if (auto added = add_stages(figures, before, after, std::string{road}.c_str()); !added) {
             return std::unexpected(added.error());
         }
     }

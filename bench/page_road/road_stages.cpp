@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <string>
+
 namespace kandrel::bench {
 namespace {
 
@@ -93,10 +95,11 @@ json::Value RoadStages::sums_json(const Sums& sums) {
 
 json::Value RoadStages::totals() const {
     std::lock_guard lock{mutex_};
-    return json::Value{
-        {"invoke", sums_json(sums_[0])},         {"refused", sums_json(sums_[1])},
-        {"bare", sums_json(sums_[2])},           {"shaped", sums_json(sums_[3])},
-        {"shaped_request", sums_json(sums_[4])}, {"shaped_reply", sums_json(sums_[5])}};
+    json::Value totals = json::Value::object();
+    for (std::size_t road = 0; road < road_count; ++road) {
+        totals[std::string{road_names[road]}] = sums_json(sums_[road]);
+    }
+    return totals;
 }
 
 }  // namespace kandrel::bench

@@ -4,6 +4,7 @@
 // responder), summed by road and stage. The page makes one call at a time, so one call's stamps
 // are open at a time.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +15,29 @@
 
 namespace kandrel::bench {
 
-// invoke: plugin:window|is_maximized; refused: a command the grants refuse, answered on the
-// event-loop thread; bare: the benchmark scheme's empty POST; shaped: a POST of the benchmark
-// scheme with the request and the reply of an invoke (headers, JSON), answered by the benchmark
-// platform at once; shaped_request and shaped_reply: an invoke's request with the bare reply,
-// and the bare request with an invoke's reply.
-enum class Road : std::uint8_t { invoke, refused, bare, shaped, shaped_request, shaped_reply };
-inline constexpr std::size_t road_count = 6;
+// invoke: plugin:window|is_maximized; invoke_by_hand: the same request of the shell's scheme
+// made by the benchmark page itself with the run's key, no page script on the way; refused: a
+// command the grants refuse, answered on the event-loop thread; bare: the benchmark scheme's
+// empty POST; shaped: a POST of the benchmark scheme with the request and the reply of an invoke
+// (headers, JSON), answered by the benchmark platform at once; shaped_request and shaped_reply:
+// an invoke's request with the bare reply, and the bare request with an invoke's reply;
+// reply_headers and reply_body: the bare call with only the reply's headers, or only its body.
+enum class Road : std::uint8_t {
+    invoke,
+    invoke_by_hand,
+    refused,
+    bare,
+    shaped,
+    shaped_request,
+    shaped_reply,
+    reply_headers,
+    reply_body
+};
+inline constexpr std::size_t road_count = 9;
+// The roads' names in the host's figures, in the order of Road.
+inline constexpr std::array<std::string_view, road_count> road_names{
+    "invoke",         "invoke_by_hand", "refused",       "bare",      "shaped",
+    "shaped_request", "shaped_reply",   "reply_headers", "reply_body"};
 
 // Every member: any thread.
 class RoadStages {

@@ -16,16 +16,20 @@
     return `${protocolScheme}://${protocol}.localhost/${encodeURIComponent(filePath)}`;
   }
 
-  function newCallbackId() {
-    const draw = new Uint32Array(1);
+  // `count` (one or two) identifiers that no callback holds, different from each other, from
+  // one draw of the random source: an invoke needs two, and each draw is a call into the engine.
+  function newCallbackIds(count) {
+    const draw = new Uint32Array(count);
     do {
       crypto.getRandomValues(draw);
-    } while (callbacks.has(draw[0]));
-    return draw[0];
+    } while (
+      callbacks.has(draw[0]) ||
+      (count === 2 && (callbacks.has(draw[1]) || draw[1] === draw[0]))
+    );
+    return draw;
   }
 
-  function transformCallback(callback, once = false) {
-    const id = newCallbackId();
+  function register(id, callback, once) {
     callbacks.set(id, (data) => {
       if (once) {
         unregisterCallback(id);
@@ -33,6 +37,10 @@
       return callback ? callback(data) : undefined;
     });
     return id;
+  }
+
+  function transformCallback(callback, once = false) {
+    return register(newCallbackIds(1)[0], callback, once);
   }
 
   function unregisterCallback(id) {
@@ -53,14 +61,19 @@
 
   function invoke(cmd, payload = {}, options) {
     return new Promise((resolve, reject) => {
-      const callback = transformCallback((reply) => {
+      const ids = newCallbackIds(2);
+      const callback = ids[0];
+      const error = ids[1];
+      callbacks.set(callback, (reply) => {
+        unregisterCallback(callback);
         resolve(reply);
         unregisterCallback(error);
-      }, true);
-      const error = transformCallback((failure) => {
+      });
+      callbacks.set(error, (failure) => {
+        unregisterCallback(error);
         reject(failure);
         unregisterCallback(callback);
-      }, true);
+      });
       try {
         internals.ipc({ cmd, callback, error, payload, options });
       } catch (failure) {

@@ -56,8 +56,7 @@
   // reset while the document lives.
   let customProtocolFailed = false;
 
-  function readBody(response) {
-    const type = getHeader(headersOf(response), 'Content-Type');
+  function readBody(response, type) {
     const comma = type === null ? -1 : indexOfText(type, ',');
     switch (type === null ? '' : comma < 0 ? type : sliceText(type, 0, comma)) {
       case 'application/json':
@@ -101,38 +100,55 @@
     const callback = message.callback;
     const error = message.error;
     const given = message.options && message.options.headers;
-    const headers = given ? new NativeHeaders(given) : new NativeHeaders();
-    setHeader(headers, 'Content-Type', contentType);
-    setHeader(headers, 'Corvel-Callback', Text(callback));
-    setHeader(headers, 'Corvel-Error', Text(error));
     // The key goes in last, into a record that fetch reads as it is: it has no prototype, so no
     // iterator or accessor of the page's is asked for, and a header named __proto__ is only a
     // header.
-    const sent = { __proto__: null };
-    forEachHeader(headers, (value, name) => {
-      sent[name] = value;
-    });
+    let sent;
+    if (!given && typeof callback === 'number' && typeof error === 'number') {
+      // The usual call: the record is written directly, under the names and with the values
+      // that a Headers object would give (a number's text needs no trimming or check).
+      sent = {
+        __proto__: null,
+        'content-type': contentType,
+        'corvel-callback': Text(callback),
+        'corvel-error': Text(error),
+      };
+    } else {
+      const headers = given ? new NativeHeaders(given) : new NativeHeaders();
+      setHeader(headers, 'Content-Type', contentType);
+      setHeader(headers, 'Corvel-Callback', Text(callback));
+      setHeader(headers, 'Corvel-Error', Text(error));
+      sent = { __proto__: null };
+      forEachHeader(headers, (value, name) => {
+        sent[name] = value;
+      });
+    }
     sent['corvel-invoke-key'] = invokeKey;
     const request = { __proto__: null, method: 'POST', body, headers: sent };
-    const answered = then(nativeFetch(address, request), (response) => {
-      const reply = getHeader(headersOf(response), 'Corvel-Response') === 'ok' ? callback : error;
-      return then(readBody(response), (value) => ({ __proto__: null, reply, value }));
-    });
+    const failed = (failure) => {
+      warn(
+        'The ipc custom scheme failed; this document sends its calls through the message ' +
+          'interface from now on.',
+        failure,
+      );
+      customProtocolFailed = true;
+      postMessage(message);
+    };
     then(
-      answered,
-      // Outside the failure branch: a callback that throws must not send the call again.
-      ({ reply, value }) => {
-        internals.runCallback(reply, value);
-      },
-      (failure) => {
-        warn(
-          'The ipc custom scheme failed; this document sends its calls through the message ' +
-            'interface from now on.',
-          failure,
+      nativeFetch(address, request),
+      (response) => {
+        const replyHeaders = headersOf(response);
+        const reply = getHeader(replyHeaders, 'Corvel-Response') === 'ok' ? callback : error;
+        then(
+          readBody(response, getHeader(replyHeaders, 'Content-Type')),
+          // Not the failure branch: a callback that throws must not send the call again.
+          (value) => {
+            internals.runCallback(reply, value);
+          },
+          failed,
         );
-        customProtocolFailed = true;
-        postMessage(message);
       },
+      failed,
     );
   }
 

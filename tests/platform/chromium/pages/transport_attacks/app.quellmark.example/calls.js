@@ -8,6 +8,9 @@ const attackCalls = (() => {
     const options = { headers: { 'Kandrel-Test-Case': name } };
     equal(await internals.invoke('plugin:window|is_maximized', {}, options), false,
           'is_maximized');
+    // With no headers of the page's, the transport writes the headers record itself.
+    equal(await internals.invoke('plugin:window|is_maximized'), false,
+          'is_maximized with no options');
     // Bytes go as they are on the custom scheme, which is_maximized refuses; by script they are
     // an array of numbers, which it passes over.
     const binary = internals.invoke('plugin:window|is_maximized', [1, 2, 3], options);
