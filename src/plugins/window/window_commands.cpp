@@ -62,15 +62,17 @@ void run_window_command(WindowCommand command, const shell::WindowHandle& target
                               : shell::reply_error(shell::runtime_error_text(maximized.error())));
             });
             return;
-        case WindowCommand::toggle_maximize: {
-            auto maximized = target.is_maximized();
-            if (!maximized) {
-                reply.answer(shell::reply_error(shell::runtime_error_text(maximized.error())));
-                return;
-            }
-            reply.answer(answer(*maximized ? target.unmaximize() : target.maximize()));
+        case WindowCommand::toggle_maximize:
+            // The answer arrives on the event-loop thread, where the change is then carried out
+            // at once, before any other request to the window.
+            target.is_maximized_then([target, reply](shell::WindowResult<bool> maximized) {
+                if (!maximized) {
+                    reply.answer(shell::reply_error(shell::runtime_error_text(maximized.error())));
+                    return;
+                }
+                reply.answer(answer(*maximized ? target.unmaximize() : target.maximize()));
+            });
             return;
-        }
     }
     reply.answer(shell::reply_error("runtime error: unknown window command"));
 }

@@ -17,9 +17,9 @@ enum class WindowCommand { close, hide, is_maximized, minimize, start_dragging, 
 [[nodiscard]] std::optional<WindowCommand> find_window_command(std::string_view name) noexcept;
 
 // Carries the command out on `target` from a worker thread and answers `reply`: requests are
-// posted and answered at once; "is_maximized" is answered by the event loop as it answers the
-// query, so that no worker waits for it; "toggle_maximize" waits for the loop's answer, then
-// posts. Window-layer failures read "runtime error: <text>".
+// posted and answered at once; "is_maximized" and "toggle_maximize" go on where the event loop
+// answers their query, so that no worker waits for it: the answer, or the change and then the
+// answer. Window-layer failures read "runtime error: <text>".
 void run_window_command(WindowCommand command, const shell::WindowHandle& target,
                         const shell::ReplyHook& reply);
 
