@@ -8,6 +8,7 @@
 // the loop thread and commands that query a window hop to a worker and back.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -186,6 +187,15 @@ struct Host {
     }
 };
 
+// Voluntary and involuntary context switches of the whole process so far.
+std::uint64_t context_switches() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(usage.ru_nvcsw) + static_cast<std::uint64_t>(usage.ru_nivcsw);
+}
+
 std::string header_of(const platform::HttpResponse& response, std::string_view name) {
     for (const platform::HttpHeader& h : response.headers) {
         if (h.name == name) {
@@ -221,6 +231,7 @@ void bench_protocol_call(benchmark::State& state, const Host& host,
 
     std::vector<platform::HttpRequest> batch;
     std::size_t next = 0;
+    const std::uint64_t switches_before = context_switches();
     for (auto _ : state) {
         if (next == batch.size()) {
             state.PauseTiming();
@@ -231,6 +242,10 @@ void bench_protocol_call(benchmark::State& state, const Host& host,
         host.call(std::move(batch[next++]), answer);
         benchmark::DoNotOptimize(answer.response.status);
     }
+    // Every sleep of every thread of the process, per call: the hand-overs that went to sleep.
+    state.counters["context_switches"] =
+        benchmark::Counter(static_cast<double>(context_switches() - switches_before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 // The message road: a posted page call whose reply is a 20,000-byte object, run in the page

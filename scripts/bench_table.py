@@ -153,6 +153,9 @@ def main(host_path, page_paths, size_path, map_path=None):
             figure += f" (CPU {cpu:.1f} µs)"
         if "loop_allocs" in run:
             figure += f", {run['loop_allocs']:.0f} allocations on the loop thread"
+        if "context_switches" in run and name.startswith("page_call/is_maximized"):
+            # Every thread's sleeps per call: the hand-overs that went to sleep.
+            figure += f", {run['context_switches']:.2f} context switches"
         row(measure, figure, f"< {limit_us:g} µs" if limit_us else "-",
             us < limit_us if limit_us else None)
 

@@ -1,8 +1,10 @@
 #include "src/shell/window_handle.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "src/shell/one_shot.hpp"
+#include "src/shell/query_continuation.hpp"
 #include "src/shell/runtime.hpp"
 
 namespace kandrel::shell {
@@ -38,8 +40,38 @@ WindowResult<void> WindowHandle::request(Request request) const {
 }
 
 template <class T>
-WindowResult<T> WindowHandle::query(
-    std::move_only_function<PlatformResult<T>(Window&)> query) const {
+void WindowHandle::query_then(Query<T> query, Then<T> then) const {
+    if (runtime_->loop->is_loop_thread()) {
+        Window* window = runtime_->window(id_);
+        if (window == nullptr) {
+            then(std::unexpected(WindowError::receive_failed()));
+            return;
+        }
+        auto answer = query(*window);
+        if (!answer) {
+            then(std::unexpected(WindowError{std::move(answer.error().message)}));
+            return;
+        }
+        then(std::move(*answer));
+        return;
+    }
+    detail::QueryPoster<T> poster{std::move(then)};
+    // A window that is gone, or a loop that drops the task, leaves the answer unsent.
+    poster.posted(runtime_->loop->post([runtime = runtime_, id = id_, query = std::move(query),
+                                        answer = poster.answer()]() mutable {
+        if (Window* window = runtime->window(id)) {
+            auto result = query(*window);
+            if (!result) {
+                answer.send(std::unexpected(WindowError{std::move(result.error().message)}));
+                return;
+            }
+            answer.send(std::move(*result));
+        }
+    }));
+}
+
+template <class T>
+WindowResult<T> WindowHandle::query(Query<T> query) const {
     if (runtime_->loop->is_loop_thread()) {
         Window* window = runtime_->window(id_);
         if (window == nullptr) {
@@ -51,26 +83,20 @@ WindowResult<T> WindowHandle::query(
         }
         return std::move(*answer);
     }
-    auto [sender, receiver] = make_one_shot<PlatformResult<T>>();
-    // A window that is gone, or a loop that drops the task, leaves the sender unanswered.
-    const bool posted =
-        runtime_->loop->post([runtime = runtime_, id = id_, query = std::move(query),
-                              reply = std::move(sender)]() mutable {
-            if (Window* window = runtime->window(id)) {
-                reply.send(query(*window));
-            }
-        });
-    if (!posted) {
-        return std::unexpected(WindowError::send_failed());
-    }
-    std::optional<PlatformResult<T>> answer = receiver.wait();
+    auto [sender, receiver] = make_one_shot<WindowResult<T>>();
+    query_then<T>(std::move(query), [reply = std::move(sender)](WindowResult<T>&& result) mutable {
+        reply.send(std::move(result));
+    });
+    // Every road through query_then answers; an empty channel would be a dropped continuation.
+    std::optional<WindowResult<T>> answer = receiver.wait();
     if (!answer) {
         return std::unexpected(WindowError::receive_failed());
     }
-    if (!*answer) {
-        return std::unexpected(WindowError{std::move(answer->error().message)});
-    }
-    return std::move(**answer);
+    return std::move(*answer);
+}
+
+void WindowHandle::is_maximized_then(Then<bool> then) const {
+    query_then<bool>([](Window& w) { return w.is_maximized(); }, std::move(then));
 }
 
 WindowResult<platform::PhysicalSize> WindowHandle::inner_size() const {

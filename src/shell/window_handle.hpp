@@ -43,6 +43,13 @@ class WindowHandle {
     [[nodiscard]] WindowResult<bool> is_fullscreen() const;
     [[nodiscard]] WindowResult<std::vector<platform::Monitor>> monitors() const;
 
+    // The is-maximised query without holding the calling thread: `then` receives the answer on
+    // the event-loop thread as the loop answers it (before the call returns when made there), or
+    // the failure where it is found, with the texts of is_maximized().
+    template <class T>
+    using Then = std::move_only_function<void(WindowResult<T>)>;
+    void is_maximized_then(Then<bool> then) const;
+
     // Asks the window to close: it raises close requested, and the shell destroys it then.
     WindowResult<void> close() const;
     WindowResult<void> hide() const;
@@ -68,8 +75,11 @@ class WindowHandle {
 
     WindowResult<void> request(Request request) const;
     template <class T>
-    WindowResult<T> query(
-        std::move_only_function<platform::PlatformResult<T>(platform::Window&)> query) const;
+    using Query = std::move_only_function<platform::PlatformResult<T>(platform::Window&)>;
+    template <class T>
+    WindowResult<T> query(Query<T> query) const;
+    template <class T>
+    void query_then(Query<T> query, Then<T> then) const;
 
     std::shared_ptr<detail::Runtime> runtime_;
     std::uint64_t id_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -22,6 +24,13 @@ class WorkerPool {
     using Task = std::move_only_function<void()>;
 
     static constexpr std::size_t stack_size = std::size_t{2} * 1024 * 1024;
+    // How long a worker that has just finished a task looks for the next before it sleeps, when
+    // tasks come in a burst: about what one sleep and wake-up of a thread costs, so that a spin
+    // that finds nothing costs no more than the sleep it tried to spare.
+    static constexpr std::chrono::nanoseconds next_task_spin = std::chrono::microseconds{8};
+    // Tasks count as a burst while each comes within this time of the worker's previous task
+    // ending; tasks far apart find the workers asleep and cost no spin.
+    static constexpr std::chrono::nanoseconds burst_gap = std::chrono::microseconds{100};
 
     // Starts `threads` threads (at least one), named "<name> <n>".
     [[nodiscard]] static std::expected<WorkerPool, fatal::SystemError> start(std::string_view name,
@@ -40,15 +49,36 @@ class WorkerPool {
     void shutdown();
 
   private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Queued {
+        Task task;
+        Clock::time_point submitted;
+    };
+
     struct Queue {
         std::mutex mutex;
         std::condition_variable wake;
-        std::deque<Task> tasks;
+        std::deque<Queued> tasks;
         bool stopped{false};
+        // Workers looking for a task without sleeping; a task they will find wakes nobody.
+        std::size_t spinning{0};
+        // Read without the lock by the spinning workers; written under it.
+        std::atomic<std::size_t> queued{0};
+        std::atomic<bool> stopping{false};
+        bool spin{true};  // false on a single processor, where a spin only delays the poster
+    };
+
+    // What a worker knows of its last task: when it ended, and whether the next may be near.
+    struct Pace {
+        Clock::time_point finished{};
+        bool in_burst{false};
     };
 
     WorkerPool() = default;
     static void work(Queue& queue);
+    // Locked: the next task, after a bounded spin when in a burst; empty once stopped.
+    static Task next_task(Queue& queue, std::unique_lock<std::mutex>& lock, Pace& pace);
 
     std::unique_ptr<Queue> queue_;
     std::vector<JoinHandle<void>> threads_;

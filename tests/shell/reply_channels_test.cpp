@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "src/shell/one_shot.hpp"
+#include "src/shell/query_continuation.hpp"
 #include "src/shell/reply_hook.hpp"
 
 namespace kandrel::shell {
@@ -20,6 +22,54 @@ TEST(OneShot, DeliversTheAnswerOrReportsThatNoneCame) {
     std::thread dropping{[dropped = std::move(dropped)]() mutable { (void)dropped; }};
     EXPECT_EQ(waiting.wait(), std::nullopt);
     dropping.join();
+}
+
+// A posted query's continuation runs once whichever side finishes last: the loop that answers
+// or drops the task, or the poster that learns how the post went.
+TEST(QueryContinuation, EveryOrderOfPostAndAnswerGivesOneOutcomeWithItsText) {
+    using detail::QueryAnswer;
+    using detail::QueryPoster;
+    const WindowResult<int> receive_failed = std::unexpected(WindowError::receive_failed());
+    const WindowResult<int> send_failed = std::unexpected(WindowError::send_failed());
+    struct Case {
+        const char* name;
+        bool accepted;
+        bool answered;
+        bool concurrently;
+        WindowResult<int> expected;
+    };
+    const Case cases[] = {
+        {"refused", false, false, false, send_failed},
+        {"dropped before the poster hears", true, false, false, receive_failed},
+        {"dropped while the poster hears", true, false, true, receive_failed},
+        {"answered before the poster hears", true, true, false, 7},
+        {"answered while the poster hears", true, true, true, 7},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < (c.concurrently ? 2000 : 1); ++round) {
+            std::vector<WindowResult<int>> outcomes;
+            std::mutex mutex;
+            QueryPoster<int> poster{[&](WindowResult<int> result) {
+                std::lock_guard lock{mutex};
+                outcomes.push_back(std::move(result));
+            }};
+            auto loop_side = [answered = c.answered](QueryAnswer<int> answer) mutable {
+                if (answered) {
+                    answer.send(7);
+                }
+            };
+            if (c.concurrently) {
+                std::thread loop{loop_side, poster.answer()};
+                poster.posted(c.accepted);
+                loop.join();
+            } else {
+                loop_side(poster.answer());
+                poster.posted(c.accepted);
+            }
+            ASSERT_EQ(outcomes.size(), 1U) << c.name;
+            EXPECT_EQ(outcomes.front(), c.expected) << c.name;
+        }
+    }
 }
 
 TEST(ReplyHook, OneAnswerLeavesWhateverTheNumberOfThreadsThatTry) {

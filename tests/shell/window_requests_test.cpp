@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "src/shell/application.hpp"
@@ -161,6 +163,93 @@ TEST_F(WindowRequestsTest, ScriptsAreEvaluatedInTheOrderPostedFromEveryThread) {
         });
     });
     EXPECT_THAT(scripts, ElementsAre("one()", "two()"));
+}
+
+// Where a continued query's answer arrives, and when.
+struct Continued {
+    std::mutex mutex;
+    std::vector<WindowResult<bool>> answers;
+    std::vector<std::thread::id> threads;
+
+    WindowHandle::Then<bool> record() {
+        return [this](WindowResult<bool> answer) {
+            std::lock_guard lock{mutex};
+            answers.push_back(std::move(answer));
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+    std::size_t count() {
+        std::lock_guard lock{mutex};
+        return answers.size();
+    }
+};
+
+TEST_F(WindowRequestsTest, AContinuedQueryIsAnsweredOnTheLoopThreadWithoutHoldingTheWorker) {
+    const std::thread::id loop_thread = std::this_thread::get_id();
+    Continued here;
+    Continued from_worker;
+    run_with([&](const AppHandle& app) {
+        WindowHandle window = *app.find_webview_window("main");
+        ASSERT_TRUE(window.maximize().has_value());
+        window.is_maximized_then(here.record());
+        EXPECT_EQ(here.count(), 1U);  // before the call returned
+
+        // The worker's task ends while the loop, busy here, has not answered yet.
+        std::promise<void> task_ended;
+        app.spawn([&, window] {
+            window.is_maximized_then(from_worker.record());
+            task_ended.set_value();
+        });
+        EXPECT_EQ(task_ended.get_future().wait_for(std::chrono::seconds(10)),
+                  std::future_status::ready);
+        EXPECT_EQ(from_worker.count(), 0U);
+        platform->loop()->run_pending();
+        app.request_exit();
+    });
+    EXPECT_THAT(here.answers, ElementsAre(true));
+    EXPECT_THAT(from_worker.answers, ElementsAre(true));
+    EXPECT_THAT(from_worker.threads, ElementsAre(loop_thread));
+}
+
+TEST_F(WindowRequestsTest, AContinuedQueryThatCannotBeAnsweredSaysWhyOnce) {
+    const auto receive_failed =
+        std::unexpected(WindowError{"failed to receive message from webview"});
+    const auto send_failed = std::unexpected(WindowError{"failed to send message to the webview"});
+    Continued gone_here;
+    Continued gone_from_worker;
+    Continued dropped;
+    Continued refused;
+    std::optional<WindowHandle> kept;
+    run_with([&](const AppHandle& app) {
+        WindowHandle window = *app.find_webview_window("main");
+        kept = window;
+        // Queued behind nothing, then dropped by the loop's end.
+        std::promise<void> queued;
+        app.spawn([&, window] {
+            window.is_maximized_then(dropped.record());
+            queued.set_value();
+        });
+        queued.get_future().wait();
+        app.request_exit();
+    });
+    EXPECT_THAT(dropped.answers, ElementsAre(receive_failed));
+    std::thread late{[&] { kept->is_maximized_then(refused.record()); }};
+    late.join();
+    EXPECT_THAT(refused.answers, ElementsAre(send_failed));
+
+    run_with([&](const AppHandle& app) {
+        WindowHandle window = *app.find_webview_window("main");
+        ASSERT_TRUE(window.close().has_value());
+        window.is_maximized_then(gone_here.record());
+        app.spawn([&, window] { window.is_maximized_then(gone_from_worker.record()); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (gone_from_worker.count() == 0 && std::chrono::steady_clock::now() < deadline) {
+            platform->loop()->run_pending();
+            std::this_thread::yield();
+        }
+    });
+    EXPECT_THAT(gone_here.answers, ElementsAre(receive_failed));
+    EXPECT_THAT(gone_from_worker.answers, ElementsAre(receive_failed));
 }
 
 }  // namespace

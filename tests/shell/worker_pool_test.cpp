@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <set>
 #include <thread>
@@ -58,6 +59,47 @@ TEST(WorkerPool, ShutdownDropsQueuedTasksUnrunAndRefusesNewOnes) {
     EXPECT_FALSE(ran);
     EXPECT_TRUE(watch.expired());
     EXPECT_FALSE(pool->submit([] {}));
+}
+
+// Right after a task, a worker looks for the next without sleeping for a moment; tasks that
+// arrive then, more than the looking workers can take, still wake the sleeping ones, and none
+// is lost whether it comes during the look, at its end or long after.
+TEST(WorkerPool, TasksArrivingWhileAWorkerLooksForTheNextAreNeitherLostNorQueuedBehindIt) {
+    auto pool = WorkerPool::start("pool", 2);
+    ASSERT_TRUE(pool.has_value());
+    const auto deadline = [] {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    };
+    const auto wait_for = [&](const std::atomic<int>& counter, int target) {
+        const auto until = deadline();
+        while (counter.load() < target && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        return counter.load() >= target;
+    };
+    for (const auto gap : {std::chrono::microseconds{0}, std::chrono::microseconds{3},
+                           std::chrono::microseconds{50}, std::chrono::microseconds{2000}}) {
+        for (int round = 0; round < 20; ++round) {
+            std::atomic<int> done{0};
+            ASSERT_TRUE(pool->submit([&done] { ++done; }));
+            ASSERT_TRUE(wait_for(done, 1));
+            std::this_thread::sleep_for(gap);
+            // Two tasks that only finish together: one worker alone cannot run them.
+            std::atomic<int> met{0};
+            const auto meet = [&] {
+                ++met;
+                const auto until = deadline();
+                while (met.load() < 2 && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+                ++done;
+            };
+            ASSERT_TRUE(pool->submit(meet));
+            ASSERT_TRUE(pool->submit(meet));
+            ASSERT_TRUE(wait_for(done, 3)) << "gap " << gap.count() << " µs";
+            EXPECT_EQ(met.load(), 2);
+        }
+    }
 }
 
 }  // namespace

@@ -5,17 +5,22 @@
 namespace kandrel::linux_platform {
 
 bool TaskQueue::post(platform::Task task) {
+    bool accepted = false;
     {
         std::lock_guard lock{mutex_};
         if (!closed_) {
             tasks_.push_back(std::move(task));
-            wake_.notify_all();
-            return true;
+            accepted = true;
         }
     }
-    // Outside the lock: a task's destructor may post again.
-    task = nullptr;
-    return false;
+    if (!accepted) {
+        // Outside the lock: a task's destructor may post again.
+        task = nullptr;
+        return false;
+    }
+    // Outside the lock, so that the loop thread does not wake into a held mutex.
+    wake_.notify_all();
+    return true;
 }
 
 bool TaskQueue::post_after(Clock::duration delay, platform::Task task) {

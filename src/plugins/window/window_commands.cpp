@@ -40,32 +40,41 @@ std::optional<WindowCommand> find_window_command(std::string_view name) noexcept
     return std::nullopt;
 }
 
-shell::PageCallReply run_window_command(WindowCommand command, const shell::WindowHandle& target) {
+void run_window_command(WindowCommand command, const shell::WindowHandle& target,
+                        const shell::ReplyHook& reply) {
     switch (command) {
         case WindowCommand::close:
-            return answer(target.close());
+            reply.answer(answer(target.close()));
+            return;
         case WindowCommand::hide:
-            return answer(target.hide());
+            reply.answer(answer(target.hide()));
+            return;
         case WindowCommand::minimize:
-            return answer(target.minimize());
+            reply.answer(answer(target.minimize()));
+            return;
         case WindowCommand::start_dragging:
-            return answer(target.start_dragging());
-        case WindowCommand::is_maximized: {
-            auto maximized = target.is_maximized();
-            if (!maximized) {
-                return shell::reply_error(shell::runtime_error_text(maximized.error()));
-            }
-            return shell::reply_ok(*maximized);
-        }
-        case WindowCommand::toggle_maximize: {
-            auto maximized = target.is_maximized();
-            if (!maximized) {
-                return shell::reply_error(shell::runtime_error_text(maximized.error()));
-            }
-            return answer(*maximized ? target.unmaximize() : target.maximize());
-        }
+            reply.answer(answer(target.start_dragging()));
+            return;
+        case WindowCommand::is_maximized:
+            target.is_maximized_then([reply](shell::WindowResult<bool> maximized) {
+                reply.answer(
+                    maximized ? shell::reply_ok(*maximized)
+                              : shell::reply_error(shell::runtime_error_text(maximized.error())));
+            });
+            return;
+        case WindowCommand::toggle_maximize:
+            // The answer arrives on the event-loop thread, where the change is then carried out
+            // at once, before any other request to the window.
+            target.is_maximized_then([target, reply](shell::WindowResult<bool> maximized) {
+                if (!maximized) {
+                    reply.answer(shell::reply_error(shell::runtime_error_text(maximized.error())));
+                    return;
+                }
+                reply.answer(answer(*maximized ? target.unmaximize() : target.maximize()));
+            });
+            return;
     }
-    return shell::reply_error("runtime error: unknown window command");
+    reply.answer(shell::reply_error("runtime error: unknown window command"));
 }
 
 }  // namespace kandrel::window_plugin

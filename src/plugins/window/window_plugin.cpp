@@ -34,7 +34,7 @@ class WindowPlugin final : public shell::Plugin {
         const shell::ReplyHook reply = call.reply;
         const bool spawned =
             app_->spawn([app = *app_, command = *command, call = std::move(call)]() mutable {
-                call.reply.answer(run(app, command, call));
+                run(app, command, call);
             });
         if (!spawned) {
             reply.answer(
@@ -44,19 +44,21 @@ class WindowPlugin final : public shell::Plugin {
     }
 
   private:
-    static shell::PageCallReply run(const shell::AppHandle& app, WindowCommand command,
-                                    const shell::CommandCall& call) {
+    static void run(const shell::AppHandle& app, WindowCommand command,
+                    const shell::CommandCall& call) {
         // The hosting window is read from the web view under the window registry's lock.
         const shell::WindowHandle calling = call.web_view.window();
         auto label = read_label_argument(call.body, call.command);
         if (!label) {
-            return shell::reply_error(label.error());
+            call.reply.answer(shell::reply_error(label.error()));
+            return;
         }
         auto target = resolve_target_window(app, calling, *label);
         if (!target) {
-            return shell::reply_error(target.error());
+            call.reply.answer(shell::reply_error(target.error()));
+            return;
         }
-        return run_window_command(command, *target);
+        run_window_command(command, *target, call.reply);
     }
 
     std::optional<shell::AppHandle> app_;

@@ -84,6 +84,10 @@ TEST_F(WindowCommands, WindowLayerFailuresAreRuntimeErrors) {
     run([&] {
         page().fake_window().fail_with("broken");
         EXPECT_EQ(answer_of("is_maximized"), R"("runtime error: broken")");
+        // A toggle whose query fails changes nothing.
+        EXPECT_EQ(answer_of("toggle_maximize"), R"("runtime error: broken")");
+        pump();
+        EXPECT_THAT(page().fake_window().request_names(), ::testing::IsEmpty());
     });
 }
 
