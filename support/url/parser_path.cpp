@@ -1,4 +1,6 @@
 // Path start, path, opaque path, query and fragment states.
+#include <algorithm>
+
 #include "support/url/code_points.hpp"
 #include "support/url/parser.hpp"
 #include "support/url/percent_encoding.hpp"
@@ -71,7 +73,19 @@ Step Parser::path() {
         }
         return Flow::Continue;
     }
-    append_percent_encoded(buffer_, static_cast<char>(ch), EncodeSet::Path);
+    // The bytes up to the next one this state reacts to are each only encoded: take them in
+    // one loop. Letters and digits are in no encode set.
+    const std::size_t end = std::min(
+        input_.find_first_of("/\\?#", static_cast<std::size_t>(pointer_) + 1), input_.size());
+    for (auto i = static_cast<std::size_t>(pointer_); i < end; ++i) {
+        const char byte = input_[i];
+        if (is_ascii_alphanumeric(static_cast<unsigned char>(byte))) {
+            buffer_.push_back(byte);
+        } else {
+            append_percent_encoded(buffer_, byte, EncodeSet::Path);
+        }
+    }
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return Flow::Continue;
 }
 
