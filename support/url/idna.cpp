@@ -133,22 +133,32 @@ std::expected<std::string, ParseError> uts46_to_ascii(std::string_view domain, b
 }  // namespace
 
 std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict) {
-    std::string result;
     // An ASCII domain is only lower-cased: its "xn--" labels pass whatever they encode.
     if (!be_strict && is_ascii(domain)) {
-        result = detail::to_ascii_lower(domain);
-    } else {
-        auto processed = uts46_to_ascii(domain, be_strict);
-        if (!processed) {
-            return processed;
-        }
-        result = std::move(*processed);
-    }
-    if (!be_strict) {
-        if (result.empty()) {
+        if (domain.empty()) {
             return fail("empty result");
         }
-        for (const char c : result) {
+        // Lower-casing changes no byte's standing as a forbidden domain code point, so both
+        // happen in one pass.
+        std::string result(domain.size(), '\0');
+        for (std::size_t i = 0; i < domain.size(); ++i) {
+            const char c = domain[i];
+            if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
+                return std::unexpected(ParseError{"domain-invalid-code-point"});
+            }
+            result[i] = detail::ascii_lower(c);
+        }
+        return result;
+    }
+    auto result = uts46_to_ascii(domain, be_strict);
+    if (!result) {
+        return result;
+    }
+    if (!be_strict) {
+        if (result->empty()) {
+            return fail("empty result");
+        }
+        for (const char c : *result) {
             if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
                 return std::unexpected(ParseError{"domain-invalid-code-point"});
             }

@@ -14,6 +14,10 @@ bool is_single_dot_segment(std::string_view s) {
 }
 
 bool is_double_dot_segment(std::string_view s) {
+    // Only these lengths can match: no lower-cased copy of every other segment.
+    if (s.size() != 2 && s.size() != 4 && s.size() != 6) {
+        return false;
+    }
     const std::string lower = to_ascii_lower(s);
     return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
