@@ -13,6 +13,7 @@
 #include "support/url/unicode_properties.hpp"
 #include "support/url/url.hpp"
 #include "support/url/utf8.hpp"
+#include "support/url/uts46.hpp"
 
 namespace kandrel::url {
 namespace {
@@ -52,7 +53,10 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
-// UTS #46 ToASCII; failure carries the first error found.
+}  // namespace
+
+namespace detail {
+
 std::expected<std::string, ParseError> uts46_to_ascii(std::string_view domain, bool be_strict) {
     std::u32string mapped;
     for (const char32_t c : detail::utf8_decode(domain)) {
@@ -130,7 +134,7 @@ std::expected<std::string, ParseError> uts46_to_ascii(std::string_view domain, b
     return result;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict) {
     // An ASCII domain is only lower-cased: its "xn--" labels pass whatever they encode.
@@ -150,7 +154,7 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, 
         }
         return result;
     }
-    auto result = uts46_to_ascii(domain, be_strict);
+    auto result = detail::uts46_to_ascii(domain, be_strict);
     if (!result) {
         return result;
     }
