@@ -1,5 +1,7 @@
 // The host parser: IPv6 in brackets, opaque hosts of non-special URLs, and domains (percent-
 // decoded, then domain to ASCII, then IPv4 when the last label is a number).
+#include <algorithm>
+
 #include "support/url/code_points.hpp"
 #include "support/url/percent_encoding.hpp"
 #include "support/url/url.hpp"
@@ -41,8 +43,13 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool i
     if (input.empty()) {
         return std::unexpected(ParseError{"host-missing"});
     }
-    const std::string domain = detail::utf8_sanitize(percent_decode(input));
-    auto ascii_domain = domain_to_ascii(domain, false);
+    // ASCII without '%' is its own percent-decoding and its own UTF-8 sanitising: skip both
+    // copies for the common host.
+    const bool plain = std::ranges::all_of(
+        input, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '%'; });
+    auto ascii_domain = plain
+                            ? domain_to_ascii(input, false)
+                            : domain_to_ascii(detail::utf8_sanitize(percent_decode(input)), false);
     if (!ascii_domain) {
         return ascii_domain;
     }

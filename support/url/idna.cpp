@@ -13,6 +13,7 @@
 #include "support/url/unicode_properties.hpp"
 #include "support/url/url.hpp"
 #include "support/url/utf8.hpp"
+#include "support/url/uts46.hpp"
 
 namespace kandrel::url {
 namespace {
@@ -52,7 +53,10 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
-// UTS #46 ToASCII; failure carries the first error found.
+}  // namespace
+
+namespace detail {
+
 std::expected<std::string, ParseError> uts46_to_ascii(std::string_view domain, bool be_strict) {
     std::u32string mapped;
     for (const char32_t c : detail::utf8_decode(domain)) {
@@ -130,25 +134,35 @@ std::expected<std::string, ParseError> uts46_to_ascii(std::string_view domain, b
     return result;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict) {
-    std::string result;
     // An ASCII domain is only lower-cased: its "xn--" labels pass whatever they encode.
     if (!be_strict && is_ascii(domain)) {
-        result = detail::to_ascii_lower(domain);
-    } else {
-        auto processed = uts46_to_ascii(domain, be_strict);
-        if (!processed) {
-            return processed;
-        }
-        result = std::move(*processed);
-    }
-    if (!be_strict) {
-        if (result.empty()) {
+        if (domain.empty()) {
             return fail("empty result");
         }
-        for (const char c : result) {
+        // Lower-casing changes no byte's standing as a forbidden domain code point, so both
+        // happen in one pass.
+        std::string result(domain.size(), '\0');
+        for (std::size_t i = 0; i < domain.size(); ++i) {
+            const char c = domain[i];
+            if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
+                return std::unexpected(ParseError{"domain-invalid-code-point"});
+            }
+            result[i] = detail::ascii_lower(c);
+        }
+        return result;
+    }
+    auto result = detail::uts46_to_ascii(domain, be_strict);
+    if (!result) {
+        return result;
+    }
+    if (!be_strict) {
+        if (result->empty()) {
+            return fail("empty result");
+        }
+        for (const char c : *result) {
             if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
                 return std::unexpected(ParseError{"domain-invalid-code-point"});
             }

@@ -61,14 +61,15 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 }  // namespace
 
 bool ends_in_a_number(std::string_view input) {
-    std::vector<std::string_view> parts = split_on_dots(input);
-    if (parts.back().empty()) {
-        if (parts.size() == 1) {
-            return false;
-        }
-        parts.pop_back();
+    // Only the last label counts (the one before a final empty label): look at it in place.
+    if (input.empty()) {
+        return false;
     }
-    const std::string_view last = parts.back();
+    if (input.back() == '.') {
+        input.remove_suffix(1);
+    }
+    const std::size_t dot = input.rfind('.');
+    const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
     if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) {
         return true;
     }

@@ -54,6 +54,16 @@ void Parser::shorten_path() {
     }
 }
 
+void Parser::append_run(bool (*is_stop)(char)) {
+    const auto start = static_cast<std::size_t>(pointer_);
+    std::size_t stop = start + 1;
+    while (stop < input_.size() && !is_stop(input_[stop])) {
+        ++stop;
+    }
+    buffer_.append(input_.substr(start, stop - start));
+    pointer_ = static_cast<std::ptrdiff_t>(stop) - 1;
+}
+
 Step Parser::dispatch() {
     switch (state_) {
         case State::SchemeStart:

@@ -34,6 +34,9 @@ class Parser {
     bool special() const;
     bool overridden() const { return state_override_.has_value(); }
     void shorten_path();
+    // Appends the byte at the pointer and those after it up to the first `is_stop` byte (or the
+    // end) to the buffer, and leaves the pointer on the last byte appended.
+    void append_run(bool (*is_stop)(char));
     Step dispatch();
 
     Step scheme_start();

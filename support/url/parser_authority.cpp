@@ -4,6 +4,18 @@
 #include "support/url/percent_encoding.hpp"
 
 namespace kandrel::url::detail {
+namespace {
+
+// The bytes the authority and host states do more with than buffer them ('\\' only for special
+// URLs, but stopping early is harmless).
+bool ends_authority_run(char c) {
+    return c == '@' || c == '/' || c == '?' || c == '#' || c == '\\';
+}
+bool ends_host_run(char c) {
+    return c == ':' || c == '/' || c == '?' || c == '#' || c == '\\' || c == '[' || c == ']';
+}
+
+}  // namespace
 
 Step Parser::authority() {
     const int ch = c();
@@ -32,7 +44,9 @@ Step Parser::authority() {
         state_ = State::Host;
         return Flow::Continue;
     }
-    buffer_.push_back(static_cast<char>(ch));
+    // Every byte up to the next one this state reacts to goes to the buffer unchanged: take
+    // the run in one append.
+    append_run(ends_authority_run);
     return Flow::Continue;
 }
 
@@ -80,6 +94,9 @@ Step Parser::host() {
         inside_brackets_ = true;
     } else if (ch == ']') {
         inside_brackets_ = false;
+    } else {
+        append_run(ends_host_run);
+        return Flow::Continue;
     }
     buffer_.push_back(static_cast<char>(ch));
     return Flow::Continue;

@@ -1,4 +1,6 @@
 // Path start, path, opaque path, query and fragment states.
+#include <algorithm>
+
 #include "support/url/code_points.hpp"
 #include "support/url/parser.hpp"
 #include "support/url/percent_encoding.hpp"
@@ -12,6 +14,10 @@ bool is_single_dot_segment(std::string_view s) {
 }
 
 bool is_double_dot_segment(std::string_view s) {
+    // Only these lengths can match: no lower-cased copy of every other segment.
+    if (s.size() != 2 && s.size() != 4 && s.size() != 6) {
+        return false;
+    }
     const std::string lower = to_ascii_lower(s);
     return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
@@ -71,7 +77,19 @@ Step Parser::path() {
         }
         return Flow::Continue;
     }
-    append_percent_encoded(buffer_, static_cast<char>(ch), EncodeSet::Path);
+    // The bytes up to the next one this state reacts to are each only encoded: take them in
+    // one loop. Letters and digits are in no encode set.
+    const std::size_t end = std::min(
+        input_.find_first_of("/\\?#", static_cast<std::size_t>(pointer_) + 1), input_.size());
+    for (auto i = static_cast<std::size_t>(pointer_); i < end; ++i) {
+        const char byte = input_[i];
+        if (is_ascii_alphanumeric(static_cast<unsigned char>(byte))) {
+            buffer_.push_back(byte);
+        } else {
+            append_percent_encoded(buffer_, byte, EncodeSet::Path);
+        }
+    }
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return Flow::Continue;
 }
 

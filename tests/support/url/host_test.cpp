@@ -3,6 +3,9 @@
 // the parser never uses (component, application/x-www-form-urlencoded).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "support/url/url.hpp"
 
 namespace kandrel::url {
@@ -47,6 +50,63 @@ TEST(ParseHost, NamesWhyItFails) {
     EXPECT_NE(opaque.error().debug().find("forbidden host code point"), std::string::npos);
 }
 
+// A host of plain ASCII skips percent-decoding; starting it with an escape forces that path,
+// which must give the same host or the same error.
+TEST(ParseHost, PlainAsciiMatchesTheDecodingPath) {
+    const std::string hosts[] = {
+        "app.quellmark.example",
+        "APP.Quellmark.EXAMPLE",
+        "example.com.",
+        "example.com..",
+        "a..b",
+        ".",
+        "..",
+        ".a",
+        "xn--zca",
+        "XN--ZCA.example",
+        "a.Xn--pokxncvks",
+        "xn--",
+        "xn--a",
+        "xN--a.b",
+        "-a-.b-",
+        "a--b",
+        "ab--c",
+        "localhost",
+        "LOCALHOST.",
+        "1.2.3.4",
+        "1.2.3.4.",
+        "1.2.3.4..",
+        "0x1",
+        "0X7F.1",
+        "a.0x",
+        "a.0x.",
+        "0x",
+        "09",
+        "a.09",
+        "1.2.3.4.5",
+        "4294967296",
+        "a.1",
+        "1.a",
+        "a<b",
+        "a^b",
+        "a|b",
+        "a\x7f",
+        std::string(63, 'a').append(".").append(64, 'B'),
+    };
+    for (const std::string& host : hosts) {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(host[0]));
+        const auto plain = parse_host(host, false);
+        const auto decoded = parse_host(escaped + host.substr(1), false);
+        ASSERT_EQ(plain.has_value(), decoded.has_value()) << host;
+        if (plain) {
+            EXPECT_EQ(*plain, *decoded) << host;
+        } else {
+            EXPECT_EQ(plain.error().reason, decoded.error().reason) << host;
+        }
+    }
+}
+
 TEST(Ipv4, EndsInANumberAndHugeParts) {
     EXPECT_TRUE(ends_in_a_number("a.1"));
     EXPECT_TRUE(ends_in_a_number("a.0x"));
@@ -54,6 +114,10 @@ TEST(Ipv4, EndsInANumberAndHugeParts) {
     EXPECT_FALSE(ends_in_a_number("1.a"));
     EXPECT_FALSE(ends_in_a_number("."));
     EXPECT_FALSE(ends_in_a_number("a.."));
+    EXPECT_FALSE(ends_in_a_number(""));
+    EXPECT_TRUE(ends_in_a_number("1."));
+    EXPECT_FALSE(ends_in_a_number("1.."));
+    EXPECT_TRUE(ends_in_a_number("0x"));
     // Hundreds of digits neither overflow nor pass as a small number.
     EXPECT_FALSE(parse_ipv4(std::string(300, '9')));
     EXPECT_EQ(parse_ipv4("0x" + std::string(300, '0') + "1"), 1u);

@@ -2,13 +2,71 @@
 // than any test file has, which must neither overflow the stack nor take quadratic time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/url/code_points.hpp"
 #include "support/url/normalize.hpp"
 #include "support/url/punycode.hpp"
 #include "support/url/unicode_properties.hpp"
 #include "support/url/url.hpp"
+#include "support/url/uts46.hpp"
 
 namespace kandrel::url {
 namespace {
+
+// Not strict, an ASCII domain is only lower-cased and checked for forbidden code points.
+// Wherever its labels are not "xn--" ones that fail to decode, that is what the full UTS #46
+// processing would give too.
+TEST(DomainToAscii, AsciiShortcutMatchesFullProcessing) {
+    const auto full = [](std::string_view domain) -> std::expected<std::string, ParseError> {
+        auto result = detail::uts46_to_ascii(domain, false);
+        if (!result || result->empty() || std::ranges::any_of(*result, [](char c) {
+                return detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c));
+            })) {
+            return std::unexpected(ParseError{"failure"});
+        }
+        return result;
+    };
+    const std::string same[] = {
+        "app.quellmark.example",
+        "APP.QuellMark.EXAMPLE",
+        "example.com.",
+        "a..b",
+        ".",
+        "..",
+        "-a-.b-",
+        "a--b",
+        "ab--cd",
+        "localhost",
+        "1.2.3.4",
+        "0X7F.1",
+        "a.0x",
+        "a_b",
+        "a$b",
+        "xn--zca",
+        "XN--ZCA.example",
+        "xn--zca.XN--zca",
+        "a<b",
+        "a%b",
+        "",
+        std::string(64, 'a').append(".").append(300, 'B'),
+    };
+    for (const std::string& domain : same) {
+        const auto shortcut = domain_to_ascii(domain, false);
+        const auto processed = full(domain);
+        ASSERT_EQ(shortcut.has_value(), processed.has_value()) << domain;
+        if (shortcut) {
+            EXPECT_EQ(*shortcut, *processed) << domain;
+        }
+    }
+    // "xn--" labels that are not valid Punycode of valid labels pass the shortcut, as the URL
+    // Standard has it.
+    for (const char* domain :
+         {"xn--", "xn--a", "XN--A.example", "xn--ls8h=", "a.xn--0", "a.Xn--pokxncvks"}) {
+        EXPECT_FALSE(detail::uts46_to_ascii(domain, false)) << domain;
+        EXPECT_TRUE(domain_to_ascii(domain, false)) << domain;
+    }
+}
 
 TEST(Punycode, Rfc3492Samples) {
     const std::pair<std::u32string, const char*> samples[] = {

@@ -19,6 +19,30 @@ TEST(Parse, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(host.error().reason.rfind("domain-to-ASCII", 0), 0u) << host.error().reason;
 }
 
+// Userinfo, host and path bytes are taken in runs: each byte that ends a run must still act.
+TEST(Parse, BytesThatEndARunStillAct) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://a@b@c/", "http://a%40b@c/"},
+        {"http://us:pa:ss@h/", "http://us:pa%3Ass@h/"},
+        {"http://us\\er@h/", "http://us/er@h/"},
+        {"sc://us\\er@h/p", "sc://us%5Cer@h/p"},
+        {"http://HOST:8080?q", "http://host:8080/?q"},
+        {"http://[::1]:80/", "http://[::1]/"},
+        {"http://h#f", "http://h/#f"},
+        {"http://h/a b\\c?q#f", "http://h/a%20b/c?q#f"},
+        {"sc://h/a b\\c{}", "sc://h/a%20b\\c%7B%7D"},
+        {"http://ipc.localhost/plugin%3Awindow%7Cis_maximized",
+         "http://ipc.localhost/plugin%3Awindow%7Cis_maximized"},
+    };
+    for (const auto& [input, href] : cases) {
+        const auto url = parse(input);
+        ASSERT_TRUE(url) << input << ": " << url.error().reason;
+        EXPECT_EQ(url->href(), href) << input;
+    }
+    EXPECT_FALSE(parse("sc://h\\ost/"));
+    EXPECT_FALSE(parse("http://[::1/"));
+}
+
 TEST(Parse, LongInputs) {
     const std::size_t n = 200000;
     std::string dots = "http://h/";
