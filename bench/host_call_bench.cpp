@@ -25,7 +25,7 @@
 #include "context/build_app_context.hpp"
 #include "context/permissions/permission_authority.hpp"
 #include "context/permissions/permission_check.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "src/plugins/builtin/builtin_plugins.hpp"
 #include "src/shell/application.hpp"
 #include "src/shell/builder.hpp"

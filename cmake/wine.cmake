@@ -1,5 +1,5 @@
 # kandrel_wine_test(NAME TIMEOUT ARGS...): a ctest test that runs the Windows test driver
-# (tests/platform/win32/wine_tests.py) with ARGS on the build machine. The driver makes its own
+# (tests/backends/win32/wine_tests.py) with ARGS on the build machine. The driver makes its own
 # Wine prefix and virtual display and bounds every step in time; TIMEOUT (seconds) bounds the
 # whole test, so a hang fails instead of blocking the run.
 find_package(Python3 COMPONENTS Interpreter)
@@ -7,7 +7,7 @@ find_package(Python3 COMPONENTS Interpreter)
 #
 # The tests start from copies of one booted prefix: the fixture "wine_prefix" boots it before the
 # first of them and removes it after the last.
-set(_kandrel_wine_driver ${PROJECT_SOURCE_DIR}/tests/platform/win32/wine_tests.py)
+set(_kandrel_wine_driver ${PROJECT_SOURCE_DIR}/tests/backends/win32/wine_tests.py)
 set(_kandrel_wine_template ${CMAKE_BINARY_DIR}/wine-prefix-template)
 if(Python3_Interpreter_FOUND)
   add_test(NAME wine_prefix_template

@@ -34,9 +34,9 @@ for run in $(seq 1 "$road_runs"); do
 done
 
 # Size of the stripped Windows program.
-x86_64-w64-mingw32-strip -o "$results/kandrel.exe" "$windows_dir/src/platform/win32/kandrel.exe"
+x86_64-w64-mingw32-strip -o "$results/kandrel.exe" "$windows_dir/src/backends/win32/kandrel.exe"
 stat -c %s "$results/kandrel.exe" >"$results/exe_size"
 
 # The linker's map of the program names what its bytes are.
 python3 scripts/bench_table.py "$results/host.json" "$results"/page_road_*.tsv "$results/exe_size" \
-  "$windows_dir/src/platform/win32/kandrel.map"
+  "$windows_dir/src/backends/win32/kandrel.map"

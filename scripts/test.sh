@@ -37,7 +37,7 @@ cmake --build --preset windows -j "$jobs"
 stage "Wine tests"
 # The Windows tests run under Wine, each in a copy of one booted prefix with a virtual display of
 # its own.
-ctest --test-dir build/windows/src/platform/win32/tests --output-on-failure -j "$jobs"
+ctest --test-dir build/windows/src/backends/win32/tests --output-on-failure -j "$jobs"
 
 stage "Linux build"
 cmake --preset linux >/dev/null

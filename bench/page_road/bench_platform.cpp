@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "src/platform/chromium/json_members.hpp"
+#include "src/backends/chromium/json_members.hpp"
 
 namespace kandrel::bench {
 namespace {

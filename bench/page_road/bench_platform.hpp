@@ -22,8 +22,8 @@
 #include <optional>
 
 #include "bench/page_road/road_stages.hpp"
-#include "src/platform/chromium/chromium_platform.hpp"
-#include "tests/platform/chromium/zero_random_services.hpp"
+#include "src/backends/chromium/chromium_platform.hpp"
+#include "tests/backends/chromium/zero_random_services.hpp"
 
 namespace kandrel::bench {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/page_road/road_stages.hpp"
-#include "tests/platform/chromium/page_test_support.hpp"
+#include "tests/backends/chromium/page_test_support.hpp"
 
 namespace kandrel::bench {
 

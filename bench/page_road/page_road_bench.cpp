@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/page_road/figures.hpp"
-#include "tests/platform/chromium/page_test_support.hpp"
+#include "tests/backends/chromium/page_test_support.hpp"
 
 int main() {
     using namespace std::chrono_literals;

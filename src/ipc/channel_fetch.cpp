@@ -2,7 +2,7 @@
 
 #include "src/ipc/decimal_u32.hpp"
 #include "src/ipc/http_headers.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 
 namespace kandrel::ipc {
 

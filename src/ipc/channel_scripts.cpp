@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "src/ipc/callback_script.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/callback_script.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 
 namespace kandrel::ipc {
 

@@ -8,13 +8,9 @@
 #include <string_view>
 
 #include "src/ipc/event_target.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 
 namespace kandrel::ipc {
-
-// Page globals shared with the page's event dispatcher.
-inline constexpr std::string_view kListenersObject = "__internal_unstable_listeners_object_id__";
-inline constexpr std::string_view kListenersFunction =
-    "__internal_unstable_listeners_function_id__";
 
 // Defines, with defineProperty, the listener table (an object without prototype) if missing,
 // its member for the event (likewise) if missing, and in it under `event_id` the configurable

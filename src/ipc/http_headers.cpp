@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "support/text/ascii_case.hpp"
+
 namespace kandrel::ipc {
-namespace {
-
-char ascii_lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-}  // namespace
 
 bool header_name_equals(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ascii_lower(x) == ascii_lower(y);
+               return text::ascii_lower(x) == text::ascii_lower(y);
            });
 }
 

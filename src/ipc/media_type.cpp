@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/text/ascii_case.hpp"
+
 namespace kandrel::ipc {
 namespace {
 
@@ -31,16 +33,6 @@ std::string_view trim_trailing_whitespace(std::string_view text) noexcept {
         text.remove_suffix(1);
     }
     return text;
-}
-
-std::string ascii_lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + 32);
-        }
-    }
-    return out;
 }
 
 // Walks the input as the standard's "position variable".
@@ -112,12 +104,12 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
         return std::nullopt;
     }
 
-    MediaType result{ascii_lowercase(type), ascii_lowercase(subtype), {}};
+    MediaType result{text::ascii_lowercase(type), text::ascii_lowercase(subtype), {}};
     while (!cursor.at_end()) {
         cursor.advance();  // the ";"
         cursor.collect_until([](char c) { return !is_http_whitespace(c); });
-        std::string name =
-            ascii_lowercase(cursor.collect_until([](char c) { return c == ';' || c == '='; }));
+        std::string name = text::ascii_lowercase(
+            cursor.collect_until([](char c) { return c == ';' || c == '='; }));
         if (!cursor.at_end()) {
             if (cursor.peek() == ';') {
                 continue;

@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "src/ipc/http_headers.hpp"
-#include "src/ipc/ipc_names.hpp"
 #include "src/ipc/json_payload.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "support/json/document.hpp"
 #include "support/json/error_texts.hpp"
 #include "support/json/object_reader.hpp"
+#include "support/text/ascii_case.hpp"
 
 namespace kandrel::ipc {
 namespace {
@@ -63,16 +64,6 @@ class MemberWalk {
     std::size_t current_ = 0;
 };
 
-std::string ascii_lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + 32);
-        }
-    }
-    return out;
-}
-
 constexpr std::array<std::string_view, 2> kOptionFields = {"headers", "customProtocolIpcBlocked"};
 
 std::expected<std::vector<platform::HttpHeader>, ReadError> read_headers(ValueRef value) {
@@ -90,7 +81,8 @@ std::expected<std::vector<platform::HttpHeader>, ReadError> read_headers(ValueRe
             return std::unexpected(std::move(text.error()));
         }
         const std::string_view name = object->key(i);
-        const auto [place, inserted] = place_of.emplace(ascii_lowercase(name), headers.size());
+        const auto [place, inserted] =
+            place_of.emplace(text::ascii_lowercase(name), headers.size());
         if (inserted) {
             headers.push_back({std::string(name), std::string(*text)});
         } else {

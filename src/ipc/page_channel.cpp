@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "src/ipc/callback_script.hpp"
 #include "src/ipc/channel_scripts.hpp"
 #include "src/ipc/decimal_u32.hpp"
+#include "src/page_scripts/callback_script.hpp"
 #include "support/json/write_json.hpp"
 
 namespace kandrel::ipc {

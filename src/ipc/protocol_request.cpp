@@ -5,10 +5,10 @@
 
 #include "src/ipc/decimal_u32.hpp"
 #include "src/ipc/http_headers.hpp"
-#include "src/ipc/ipc_names.hpp"
 #include "src/ipc/json_payload.hpp"
 #include "src/ipc/media_type.hpp"
 #include "src/ipc/request_path.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 
 namespace kandrel::ipc {
 namespace {

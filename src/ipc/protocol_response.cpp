@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "src/ipc/http_headers.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "support/json/write_json.hpp"
 
 namespace kandrel::ipc {

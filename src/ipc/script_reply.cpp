@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "src/ipc/callback_script.hpp"
 #include "src/ipc/channel_scripts.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/callback_script.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "support/json/write_json.hpp"
 
 namespace kandrel::ipc {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "support/text/utf8.hpp"
 
 namespace kandrel::ipc {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "src/ipc/ipc_names.hpp"
 #include "src/ipc/wrong_key_line.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 
 namespace kandrel::ipc {
 namespace {

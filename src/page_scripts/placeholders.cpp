@@ -1,6 +1,6 @@
 #include "src/page_scripts/placeholders.hpp"
 
-#include "src/ipc/callback_script.hpp"
+#include "src/page_scripts/callback_script.hpp"
 #include "support/json/write_json.hpp"
 
 namespace kandrel::page_scripts {

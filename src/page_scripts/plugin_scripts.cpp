@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "src/ipc/event_scripts.hpp"
 #include "src/page_scripts/format_text.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "src/page_scripts/placeholders.hpp"
 #include "src/page_scripts/platform_values.hpp"
 #include "src/page_scripts/script_texts.hpp"

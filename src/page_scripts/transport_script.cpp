@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "src/page_scripts/placeholders.hpp"
 #include "src/page_scripts/platform_values.hpp"
 #include "src/page_scripts/script_texts.hpp"

@@ -9,7 +9,7 @@
 
 #include "src/platform/path.hpp"
 #include "src/platform/platform_error.hpp"
-#include "src/webview/web_view_settings.hpp"
+#include "src/platform/web_view_settings.hpp"
 
 namespace kandrel::platform {
 

@@ -8,7 +8,7 @@
 #include "src/ipc/bridge/host_events.hpp"
 #include "src/ipc/bridge/ipc_endpoints.hpp"
 #include "src/ipc/channel_fetch.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 
 namespace kandrel::bridge {
 

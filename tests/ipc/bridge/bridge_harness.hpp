@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "context/build_app_context.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "src/platform/web_view.hpp"
 #include "src/plugins/builtin/builtin_plugins.hpp"
 #include "src/shell/application.hpp"

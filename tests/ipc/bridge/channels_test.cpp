@@ -5,7 +5,7 @@
 #include "src/ipc/bridge/host_events.hpp"
 #include "src/ipc/bridge/reply_by_script.hpp"
 #include "src/ipc/bridge/send_to_callback.hpp"
-#include "src/ipc/ipc_names.hpp"
+#include "src/page_scripts/ipc_names.hpp"
 #include "tests/ipc/bridge/bridge_harness.hpp"
 
 namespace kandrel::bridge {

@@ -1,0 +1,63 @@
+#pragma once
+// Our implementation of the runtime's environment-creation options: the loader reads them while
+// it starts the browser. Every option the layer does not set keeps the runtime's default.
+
+// clang-format off
+#include <windows.h>
+#include <unknwn.h>
+// clang-format on
+
+#include <atomic>
+#include <string>
+
+#include "src/backends/win32/webview2/com_ptr.hpp"
+#include "src/backends/win32/webview2/webview2_interfaces.hpp"
+
+namespace kandrel::win32::webview2 {
+
+struct EnvironmentOptionValues {
+    std::wstring additional_browser_arguments;
+    std::wstring language;
+    std::wstring target_compatible_browser_version;
+    bool allow_single_sign_on_using_os_primary_account{false};
+    bool browser_extensions{false};
+    ScrollBarStyle scroll_bar_style{ScrollBarStyle::standard};
+};
+
+class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
+                                 public ICoreWebView2EnvironmentOptions6,
+                                 public ICoreWebView2EnvironmentOptions8 {
+  public:
+    // A new options object holding its first reference; empty when memory runs out.
+    [[nodiscard]] static ComPtr<ICoreWebView2EnvironmentOptions> make(
+        EnvironmentOptionValues values);
+
+    EnvironmentOptions(const EnvironmentOptions&) = delete;
+    EnvironmentOptions& operator=(const EnvironmentOptions&) = delete;
+    virtual ~EnvironmentOptions() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override;
+    HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override;
+    HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override;
+    HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* enabled) override;
+    HRESULT STDMETHODCALLTYPE put_AreBrowserExtensionsEnabled(BOOL enabled) override;
+    HRESULT STDMETHODCALLTYPE get_ScrollBarStyle(ScrollBarStyle* style) override;
+    HRESULT STDMETHODCALLTYPE put_ScrollBarStyle(ScrollBarStyle style) override;
+
+  private:
+    explicit EnvironmentOptions(EnvironmentOptionValues values) : values_{std::move(values)} {}
+
+    std::atomic<ULONG> refs_{1};
+    EnvironmentOptionValues values_;
+};
+
+}  // namespace kandrel::win32::webview2
