@@ -108,7 +108,7 @@ platform::CustomSchemeHandler stamped(platform::CustomSchemeHandler inner,
 }  // namespace
 
 platform::PlatformResult<std::unique_ptr<platform::EventLoop>> BenchPlatform::create_event_loop() {
-    auto inner = inner_.create_event_loop();
+    auto inner = FixedKeyPlatform::create_event_loop();
     if (!inner) {
         return inner;
     }
@@ -118,7 +118,8 @@ platform::PlatformResult<std::unique_ptr<platform::EventLoop>> BenchPlatform::cr
 platform::PlatformResult<std::unique_ptr<platform::Window>> BenchPlatform::create_window(
     platform::EventLoop& loop, const window::WindowDefinition& definition) {
     auto* stamping = dynamic_cast<StampingLoop*>(&loop);
-    return inner_.create_window(stamping != nullptr ? stamping->inner() : loop, definition);
+    return FixedKeyPlatform::create_window(stamping != nullptr ? stamping->inner() : loop,
+                                           definition);
 }
 
 platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::create_web_view(
@@ -188,33 +189,30 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> BenchPlatform::crea
         }};
     // The shell's own scheme, with its requests counted: a preflight per call would double the
     // road, so the figures show how many the browser sent.
-    for (platform::CustomScheme& scheme : spec.custom_schemes) {
-        if (scheme.name == "ipc" && scheme.handler) {
-            // Preflights are counted, not timed.
-            scheme.handler =
-                [inner = scheme.handler, invoke = stamped(scheme.handler, stages_, Road::invoke),
-                 by_hand = stamped(scheme.handler, stages_, Road::invoke_by_hand),
-                 refused = stamped(scheme.handler, stages_, Road::refused), counts = ipc_requests_](
-                    platform::HttpRequest request, platform::Responder responder) {
-                    if (request.method == "OPTIONS") {
-                        ++counts->preflights;
-                        inner(std::move(request), std::move(responder));
-                        return;
-                    }
-                    ++counts->posts;
-                    // The page's own request marks itself with a query, which the shell ignores.
-                    if (request.url.ends_with("?by-hand")) {
-                        by_hand(std::move(request), std::move(responder));
-                    } else {
-                        (request.url.ends_with("is_maximized") ? invoke : refused)(
-                            std::move(request), std::move(responder));
-                    }
-                };
-        }
-    }
+    // Preflights are counted, not timed.
+    chromium::testing::wrap_page_call_scheme(spec, [this](platform::CustomSchemeHandler inner) {
+        return [inner, invoke = stamped(inner, stages_, Road::invoke),
+                by_hand = stamped(inner, stages_, Road::invoke_by_hand),
+                refused = stamped(inner, stages_, Road::refused), counts = ipc_requests_](
+                   platform::HttpRequest request, platform::Responder responder) {
+            if (request.method == "OPTIONS") {
+                ++counts->preflights;
+                inner(std::move(request), std::move(responder));
+                return;
+            }
+            ++counts->posts;
+            // The page's own request marks itself with a query, which the shell ignores.
+            if (request.url.ends_with("?by-hand")) {
+                by_hand(std::move(request), std::move(responder));
+            } else {
+                (request.url.ends_with("is_maximized") ? invoke : refused)(std::move(request),
+                                                                           std::move(responder));
+            }
+        };
+    });
     spec.custom_schemes.push_back(std::move(bench));
     const bool first = !start_to_navigation_ms_->has_value();
-    auto created = inner_.create_web_view(host, definition, std::move(spec));
+    auto created = FixedKeyPlatform::create_web_view(host, definition, std::move(spec));
     // The first navigation is the last step of the creation.
     if (created && first) {
         *start_to_navigation_ms_ = ms_since_process_start();

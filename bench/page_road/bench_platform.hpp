@@ -22,27 +22,22 @@
 #include <optional>
 
 #include "bench/page_road/road_stages.hpp"
-#include "src/backends/chromium/chromium_platform.hpp"
-#include "tests/backends/chromium/zero_random_services.hpp"
+#include "tests/backends/chromium/fixed_key_platform.hpp"
 
 namespace kandrel::bench {
 
-class BenchPlatform final : public platform::Platform {
+class BenchPlatform final : public chromium::testing::FixedKeyPlatform {
   public:
     explicit BenchPlatform(std::chrono::steady_clock::time_point loaded) : loaded_{loaded} {}
 
     platform::PlatformResult<std::unique_ptr<platform::EventLoop>> create_event_loop() override;
     platform::PlatformResult<std::unique_ptr<platform::Window>> create_window(
         platform::EventLoop& loop, const window::WindowDefinition& definition) override;
-    bool detect_web_view_runtime() override { return inner_.detect_web_view_runtime(); }
     platform::PlatformResult<std::unique_ptr<platform::WebView>> create_web_view(
         platform::Window& host, const window::WindowDefinition& definition,
         platform::WebViewSpec spec) override;
-    platform::Services& services() override { return services_; }
 
   private:
-    chromium::ChromiumPlatform inner_;
-    chromium::testing::ZeroRandomServices services_{inner_.services()};
     std::chrono::steady_clock::time_point loaded_;
     // Filled when the first web view has made its first navigation.
     std::shared_ptr<std::optional<double>> start_to_navigation_ms_ =

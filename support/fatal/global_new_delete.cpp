@@ -7,12 +7,17 @@
 //
 // Linked into executables as an object library, so the linker always takes these definitions
 // over the C++ runtime's. Sanitizer builds leave it out (KANDREL_REPLACE_ALLOCATOR=OFF): they
-// bring allocation functions of their own.
+// bring allocation functions of their own. The benchmarks build it once more with
+// KANDREL_COUNT_ALLOCATIONS, which tells every block asked for to on_allocation().
 
 #include <cstdlib>
 #include <new>
 
 #include "support/fatal/allocation_failure.hpp"
+
+#if defined(KANDREL_COUNT_ALLOCATIONS)
+#include "support/fatal/allocation_hook.hpp"
+#endif
 
 #if defined(_WIN32)
 #include <malloc.h>
@@ -20,7 +25,15 @@
 
 namespace {
 
+// Every form of operator new comes through here once per block.
+void note_allocation() noexcept {
+#if defined(KANDREL_COUNT_ALLOCATIONS)
+    kandrel::fatal::on_allocation();
+#endif
+}
+
 void* allocate(std::size_t size) noexcept {
+    note_allocation();
     // A zero-byte request still gets a block of its own.
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) {
@@ -30,6 +43,7 @@ void* allocate(std::size_t size) noexcept {
 }
 
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) noexcept {
+    note_allocation();
     auto bytes = static_cast<std::size_t>(alignment);
     const std::size_t request = size == 0 ? 1 : size;
     void* block = nullptr;

@@ -35,6 +35,17 @@ std::string report_on(const std::string& thread, const std::string& location) {
     return "^\nthread '" + thread + "' \\([0-9]+\\) panicked at " + location + ":\n";
 }
 
+// A plugin that fails while the loop handles an event; it records the exit if it sees one.
+class PanickingPlugin final : public testing::RecordingPlugin {
+  public:
+    using RecordingPlugin::RecordingPlugin;
+    void on_window_event(const WindowHandle&, const platform::WindowEvent& event) override {
+        if (std::holds_alternative<platform::CloseRequested>(event)) {
+            fatal::panic("the plugin broke", fatal::SourceLocation{"src\\plugin", 1, 2});
+        }
+    }
+};
+
 class StartupFailuresTest : public ::testing::Test {
   protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -45,6 +56,26 @@ class StartupFailuresTest : public ::testing::Test {
             std::move(builder), testing::context_with({testing::window_named("main")}, platform));
         EXPECT_TRUE(application.has_value());
         return std::move(*application);
+    }
+
+    // Runs the application of `builder` as the process does; its setup fails with `message`.
+    void expect_setup_failure(ShellBuilder builder, const std::string& message) {
+        Application application = application_with(std::move(builder));
+        EXPECT_EXIT(as_process([&application] { run_application(std::move(application)); }),
+                    ExitedWithCode(101),
+                    report_on("main", "src/shell/[a-z_]+\\.cpp:[0-9]+:[0-9]+") +
+                        "Failed to setup app: " + message + "\n$");
+    }
+
+    // The application with a PanickingPlugin, whose setup asks to close "main".
+    Application application_with_panicking_plugin() {
+        ShellBuilder builder = create_shell_builder(platform);
+        register_plugin(builder, std::make_unique<PanickingPlugin>("panicking", platform));
+        builder.set_setup_hook([this](const AppHandle&) -> std::expected<void, std::string> {
+            platform->window("main")->user_close();
+            return {};
+        });
+        return application_with(std::move(builder));
     }
 
     std::shared_ptr<fakes::FakePlatform> platform = std::make_shared<fakes::FakePlatform>();
@@ -106,11 +137,7 @@ TEST_F(StartupFailuresTest, TheSetupHookFails) {
     builder.set_setup_hook([](const AppHandle&) -> std::expected<void, std::string> {
         return std::unexpected(std::string{"the hook gave up"});
     });
-    Application application = application_with(std::move(builder));
-    EXPECT_EXIT(as_process([&application] { run_application(std::move(application)); }),
-                ExitedWithCode(101),
-                report_on("main", "src/shell/[a-z_]+\\.cpp:[0-9]+:[0-9]+") +
-                    "Failed to setup app: the hook gave up\n$");
+    expect_setup_failure(std::move(builder), "the hook gave up");
 }
 
 TEST_F(StartupFailuresTest, PreparingAConfiguredWindowFails) {
@@ -120,11 +147,7 @@ TEST_F(StartupFailuresTest, PreparingAConfiguredWindowFails) {
            const window::WindowDefinition&) -> std::expected<platform::WebViewSpec, std::string> {
             return std::unexpected(std::string{"invalid window url: data URLs are not supported"});
         });
-    Application application = application_with(std::move(builder));
-    EXPECT_EXIT(as_process([&application] { run_application(std::move(application)); }),
-                ExitedWithCode(101),
-                report_on("main", "src/shell/[a-z_]+\\.cpp:[0-9]+:[0-9]+") +
-                    "Failed to setup app: invalid window url: data URLs are not supported\n$");
+    expect_setup_failure(std::move(builder), "invalid window url: data URLs are not supported");
 }
 
 TEST_F(StartupFailuresTest, TwoConfiguredWindowsWithOneLabel) {
@@ -147,38 +170,15 @@ TEST_F(StartupFailuresTest, ANormalEndExitsWithCodeZero) {
     EXPECT_EXIT(run_application(std::move(application)), ExitedWithCode(0), "^$");
 }
 
-// A plugin that fails while the loop handles an event; it records the exit if it sees one.
-class PanickingPlugin final : public testing::RecordingPlugin {
-  public:
-    using RecordingPlugin::RecordingPlugin;
-    void on_window_event(const WindowHandle&, const platform::WindowEvent& event) override {
-        if (std::holds_alternative<platform::CloseRequested>(event)) {
-            fatal::panic("the plugin broke", fatal::SourceLocation{"src\\plugin", 1, 2});
-        }
-    }
-};
-
 TEST_F(StartupFailuresTest, AFatalErrorInAnEventSkipsTheExitEvent) {
-    ShellBuilder builder = create_shell_builder(platform);
-    register_plugin(builder, std::make_unique<PanickingPlugin>("panicking", platform));
-    builder.set_setup_hook([this](const AppHandle&) -> std::expected<void, std::string> {
-        platform->window("main")->user_close();
-        return {};
-    });
-    Application application = application_with(std::move(builder));
+    Application application = application_with_panicking_plugin();
     EXPECT_THROW(application.run(), fatal::PanicUnwind);
     const auto timeline = platform->timeline();
     EXPECT_EQ(std::count(timeline.begin(), timeline.end(), "panicking: exit"), 0);
 }
 
 TEST_F(StartupFailuresTest, AFatalErrorInAnEventEndsTheProcessWith101) {
-    ShellBuilder builder = create_shell_builder(platform);
-    register_plugin(builder, std::make_unique<PanickingPlugin>("panicking", platform));
-    builder.set_setup_hook([this](const AppHandle&) -> std::expected<void, std::string> {
-        platform->window("main")->user_close();
-        return {};
-    });
-    Application application = application_with(std::move(builder));
+    Application application = application_with_panicking_plugin();
     EXPECT_EXIT(run_application(std::move(application)), ExitedWithCode(101),
                 report_on("<unnamed>", "src\\\\plugin:1:2") + "the plugin broke\n$");
 }

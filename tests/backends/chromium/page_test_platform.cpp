@@ -237,16 +237,14 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> PageTestPlatform::c
     platform::Window& host, const window::WindowDefinition& definition,
     platform::WebViewSpec spec) {
     auto input = std::make_shared<InputSeam>();
-    for (platform::CustomScheme& scheme : spec.custom_schemes) {
-        if (scheme.name == "ipc" && scheme.handler) {
-            scheme.handler = observed_scheme(std::move(scheme.handler), log_);
-        }
-    }
+    wrap_page_call_scheme(spec, [this](platform::CustomSchemeHandler inner) {
+        return observed_scheme(std::move(inner), log_);
+    });
     if (spec.app_content) {
         spec.app_content = observed_app_content(std::move(spec.app_content), log_);
     }
     spec.on_message = observed_messages(std::move(spec.on_message), log_, input);
-    auto created = inner_.create_web_view(host, definition, std::move(spec));
+    auto created = FixedKeyPlatform::create_web_view(host, definition, std::move(spec));
     if (!created) {
         return created;
     }

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "src/backends/chromium/chromium_platform.hpp"
+#include "tests/backends/chromium/fixed_key_platform.hpp"
 #include "tests/backends/chromium/road_log.hpp"
-#include "tests/backends/chromium/zero_random_services.hpp"
 
 namespace kandrel::chromium::testing {
 
@@ -32,26 +31,15 @@ inline constexpr std::string_view fail_header = "Kandrel-Test-Fail";
 //   {"road": "message", "command", "blocked" (customProtocolIpcBlocked, null when absent),
 //     "case", "document"} per posted page call;
 //   {"road": "console", "type", "text"} and {"road": "exception", "text"} of the top page.
-class PageTestPlatform final : public platform::Platform {
+class PageTestPlatform final : public FixedKeyPlatform {
   public:
     explicit PageTestPlatform(std::shared_ptr<RoadLog> log) : log_{std::move(log)} {}
 
-    platform::PlatformResult<std::unique_ptr<platform::EventLoop>> create_event_loop() override {
-        return inner_.create_event_loop();
-    }
-    platform::PlatformResult<std::unique_ptr<platform::Window>> create_window(
-        platform::EventLoop& loop, const window::WindowDefinition& definition) override {
-        return inner_.create_window(loop, definition);
-    }
-    bool detect_web_view_runtime() override { return inner_.detect_web_view_runtime(); }
     platform::PlatformResult<std::unique_ptr<platform::WebView>> create_web_view(
         platform::Window& host, const window::WindowDefinition& definition,
         platform::WebViewSpec spec) override;
-    platform::Services& services() override { return services_; }
 
   private:
-    ChromiumPlatform inner_;
-    ZeroRandomServices services_{inner_.services()};
     std::shared_ptr<RoadLog> log_;
 };
 

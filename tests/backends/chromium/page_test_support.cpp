@@ -16,6 +16,7 @@
 #include "src/backends/chromium/json_members.hpp"
 #include "src/backends/linux/child_process.hpp"
 #include "src/shell/invoke_key.hpp"
+#include "support/url/url.hpp"
 
 #ifndef KANDREL_PAGE_TEST_PROGRAM
 #error "KANDREL_PAGE_TEST_PROGRAM names the program under test"
@@ -40,34 +41,6 @@ std::string read_all(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int high = text[i] == '%' && i + 2 < text.size() ? hex_digit(text[i + 1]) : -1;
-        const int low = high >= 0 ? hex_digit(text[i + 2]) : -1;
-        if (low >= 0) {
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
 }
 
 // The invoke key of the page-test program, whose random source gives zero bytes.
@@ -95,8 +68,8 @@ void read_reports(PageRun& run) {
             continue;
         }
         const auto report = json::Value::parse(
-            percent_decoded(std::string_view{request.path}.substr(report_prefix.size())), nullptr,
-            false);
+            url::percent_decode(std::string_view{request.path}.substr(report_prefix.size())),
+            nullptr, false);
         if (report.is_discarded() || !report.is_object()) {
             continue;
         }
@@ -127,7 +100,7 @@ void read_reports(PageRun& run) {
 bool reported_done(const FrontendServer& server) {
     for (const ServedRequest& request : server.requests()) {
         if (request.path.starts_with(report_prefix) &&
-            percent_decoded(request.path).find(R"("kind":"done")") != std::string::npos) {
+            url::percent_decode(request.path).find(R"("kind":"done")") != std::string::npos) {
             return true;
         }
     }
