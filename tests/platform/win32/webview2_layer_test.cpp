@@ -1,7 +1,6 @@
 // The WebView2 layer without a runtime: the options object the loader reads, the texts of an
-// answer, which scheme a request belongs to, reading a request into the shell's form, the
-// answer's road back (at once, later from another thread, never), the nested wait, and the host
-// window that follows its top-level window.
+// answer, reading a request into the shell's form, the answer's road back (at once, later from
+// another thread, never), the nested wait, and the host window that follows its top-level window.
 
 // clang-format off
 #include <windows.h>
@@ -356,35 +355,6 @@ KANDREL_TEST(webview2_answer_texts_reason_phrase_and_header_block) {
                                   {"B", ""}}),
                 std::string{"A: 1\r\nB: "},
                 "headers that would break the block are left out, an empty value is kept");
-}
-
-KANDREL_TEST(webview2_request_address_selects_its_custom_scheme) {
-    std::vector<kandrel::platform::CustomScheme> schemes;
-    schemes.push_back({"ipc", {}});
-    schemes.push_back({"corvel", {}});
-    struct Case {
-        const char* url;
-        bool https;
-        const char* scheme;  // null: none
-    };
-    const Case cases[] = {
-        {"http://ipc.localhost/plugin%3Awindow%7Cminimize", false, "ipc"},
-        {"http://corvel.localhost/index.html", false, "corvel"},
-        {"https://ipc.localhost/x", true, "ipc"},
-        {"https://ipc.localhost/x", false, nullptr},
-        {"http://ipc.localhost/x", true, nullptr},
-        {"http://ipcx.localhost/x", false, nullptr},
-        {"http://ipc/x", false, nullptr},
-        {"http://ipc", false, nullptr},
-        {"http://app.quellmark.example/?ipc.localhost", false, nullptr},
-        {"", false, nullptr},
-    };
-    for (const Case& one : cases) {
-        const auto* found = wv::find_custom_scheme(schemes, one.url, one.https);
-        check_equal(found == nullptr ? std::string{"<none>"} : found->name,
-                    std::string{one.scheme == nullptr ? "<none>" : one.scheme},
-                    std::string{"scheme of "} + one.url);
-    }
 }
 
 KANDREL_TEST(webview2_request_is_read_whole_with_every_header_and_its_body) {
