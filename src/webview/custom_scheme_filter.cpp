@@ -10,4 +10,20 @@ std::string custom_scheme_filter(std::string_view scheme, bool https_scheme) {
     return filter;
 }
 
+const platform::CustomScheme* find_custom_scheme(const std::vector<platform::CustomScheme>& schemes,
+                                                 std::string_view url, bool https_scheme) {
+    const std::string_view prefix = https_scheme ? "https://" : "http://";
+    if (!url.starts_with(prefix)) {
+        return nullptr;
+    }
+    url.remove_prefix(prefix.size());
+    for (const platform::CustomScheme& scheme : schemes) {
+        if (!scheme.name.empty() && url.size() > scheme.name.size() &&
+            url.starts_with(scheme.name) && url[scheme.name.size()] == '.') {
+            return &scheme;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace kandrel::webview

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "context/window/main_window_definition.hpp"
 #include "context/window/user_agent.hpp"
 #include "src/webview/custom_scheme_filter.hpp"
@@ -112,6 +115,40 @@ TEST(WebViewSettingsTest, DeveloperToolsStayOffWhateverTheDefinitionSays) {
 TEST(WebViewSettingsTest, CustomSchemeFilters) {
     EXPECT_EQ(custom_scheme_filter("ipc", false), "http://ipc.*");
     EXPECT_EQ(custom_scheme_filter("corvel", true), "https://corvel.*");
+}
+
+// The scheme a request belongs to, by the host its filter caught; a scheme without a name
+// takes none (it would otherwise take every host that starts with a dot).
+TEST(WebViewSettingsTest, CustomSchemeIsFoundByItsHost) {
+    const std::vector<platform::CustomScheme> schemes{{"", {}}, {"ipc", {}}, {"corvel", {}}};
+    struct Case {
+        std::string_view url;
+        bool https;
+        const char* scheme;  // null: none
+    };
+    const Case cases[] = {
+        {"http://ipc.localhost/plugin%3Awindow%7Cminimize", false, "ipc"},
+        {"http://corvel.localhost/index.html", false, "corvel"},
+        {"https://ipc.localhost/x", true, "ipc"},
+        {"https://ipc.localhost/x", false, nullptr},
+        {"http://ipc.localhost/x", true, nullptr},
+        {"http://ipcx.localhost/x", false, nullptr},
+        {"http://ip.localhost/", false, nullptr},
+        {"http://ipc/x", false, nullptr},
+        {"http://ipc", false, nullptr},
+        {"http://app.quellmark.example/?ipc.localhost", false, nullptr},
+        {"http://.localhost/", false, nullptr},
+        {"", false, nullptr},
+    };
+    for (const Case& one : cases) {
+        const platform::CustomScheme* found = find_custom_scheme(schemes, one.url, one.https);
+        if (one.scheme == nullptr) {
+            EXPECT_EQ(found, nullptr) << one.url;
+        } else {
+            ASSERT_NE(found, nullptr) << one.url;
+            EXPECT_EQ(found->name, one.scheme) << one.url;
+        }
+    }
 }
 
 }  // namespace

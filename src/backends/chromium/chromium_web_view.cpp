@@ -7,6 +7,7 @@
 #include "src/backends/chromium/page_setup.hpp"
 #include "src/backends/chromium/window_bounds.hpp"
 #include "src/webview/app_content_address.hpp"
+#include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::chromium {
 
@@ -274,7 +275,7 @@ void ChromiumWebView::on_request_paused(const std::string& session, const json::
 
 const platform::CustomSchemeHandler* ChromiumWebView::handler_for(std::string_view url) const {
     const platform::CustomScheme* scheme =
-        find_custom_scheme(spec_.custom_schemes, url, spec_.settings.https_scheme);
+        webview::find_custom_scheme(spec_.custom_schemes, url, spec_.settings.https_scheme);
     if (scheme != nullptr && scheme->handler) {
         return &scheme->handler;
     }

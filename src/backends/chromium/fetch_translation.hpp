@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "src/platform/web_view.hpp"
 #include "support/json/value.hpp"
@@ -27,9 +26,5 @@ struct PausedRequest {
 // The parameters of Fetch.fulfillRequest that answer `request_id` with `response`.
 [[nodiscard]] json::Value fulfill_parameters(std::string_view request_id,
                                              const platform::HttpResponse& response);
-
-// The custom scheme whose requests `url` belongs to ("<prefix>://<name>.<anything>").
-[[nodiscard]] const platform::CustomScheme* find_custom_scheme(
-    const std::vector<platform::CustomScheme>& schemes, std::string_view url, bool https_scheme);
 
 }  // namespace kandrel::chromium

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/plugins/window_state/file_handle.hpp"
 #include "support/fatal/system_error.hpp"
 
 #ifdef _WIN32
@@ -37,54 +38,30 @@ std::unexpected<std::string> last_failure() {
     return system_failure(static_cast<std::int32_t>(GetLastError()));
 }
 
-class File {
-  public:
-    explicit File(HANDLE handle) : handle_{handle} {}
-    File(File&& other) noexcept : handle_{std::exchange(other.handle_, INVALID_HANDLE_VALUE)} {}
-    File& operator=(File&&) = delete;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-    }
-    [[nodiscard]] bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-    // Returns the bytes taken, 0 when the system took none, or a failure.
-    std::expected<std::size_t, std::string> write_some(std::string_view bytes) {
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
-        DWORD written = 0;
-        if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr)) {
-            return last_failure();
-        }
-        return static_cast<std::size_t>(written);
-    }
-    Result flush() {
-        if (!FlushFileBuffers(handle_)) {
-            return last_failure();
-        }
-        return {};
-    }
-    Result close() {
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        if (!CloseHandle(handle)) {
-            return last_failure();
-        }
-        return {};
-    }
-
-  private:
-    HANDLE handle_;
-};
-
-std::expected<File, std::string> create_file(const Path& path) {
-    File file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)};
+std::expected<FileHandle, std::string> create_file(const Path& path) {
+    FileHandle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (!file.is_open()) {
         return last_failure();
     }
     return file;
+}
+
+// Returns the bytes taken, 0 when the system took none, or a failure.
+std::expected<std::size_t, std::string> write_some(const FileHandle& file, std::string_view bytes) {
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+        return last_failure();
+    }
+    return static_cast<std::size_t>(written);
+}
+
+Result flush_to_disk(const FileHandle& file) {
+    if (!FlushFileBuffers(file.get())) {
+        return last_failure();
+    }
+    return {};
 }
 
 bool is_folder(const Path& path) {
@@ -167,55 +144,33 @@ std::unexpected<std::string> last_failure() {
     return system_failure(errno);
 }
 
-class File {
-  public:
-    explicit File(int descriptor) : descriptor_{descriptor} {}
-    File(File&& other) noexcept : descriptor_{std::exchange(other.descriptor_, -1)} {}
-    File& operator=(File&&) = delete;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-
-    // Returns the bytes taken, 0 when the system took none, or a failure. An interrupted write
-    // is tried again.
-    std::expected<std::size_t, std::string> write_some(std::string_view bytes) {
-        for (;;) {
-            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written >= 0) {
-                return static_cast<std::size_t>(written);
-            }
-            if (errno != EINTR) {
-                return last_failure();
-            }
-        }
-    }
-    Result flush() {
-        if (::fsync(descriptor_) != 0) {
-            return last_failure();
-        }
-        return {};
-    }
-    Result close() {
-        if (::close(std::exchange(descriptor_, -1)) != 0) {
-            return last_failure();
-        }
-        return {};
-    }
-
-  private:
-    int descriptor_;
-};
-
-std::expected<File, std::string> create_file(const Path& path) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
+std::expected<FileHandle, std::string> create_file(const Path& path) {
+    FileHandle file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (!file.is_open()) {
         return last_failure();
     }
-    return File{descriptor};
+    return file;
+}
+
+// Returns the bytes taken, 0 when the system took none, or a failure. An interrupted write is
+// tried again.
+std::expected<std::size_t, std::string> write_some(const FileHandle& file, std::string_view bytes) {
+    for (;;) {
+        const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+        if (written >= 0) {
+            return static_cast<std::size_t>(written);
+        }
+        if (errno != EINTR) {
+            return last_failure();
+        }
+    }
+}
+
+Result flush_to_disk(const FileHandle& file) {
+    if (::fsync(file.get()) != 0) {
+        return last_failure();
+    }
+    return {};
 }
 
 bool is_folder(const Path& path) {
@@ -295,9 +250,9 @@ Path::string_type native_ascii(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-Result write_all(File& file, std::string_view text) {
+Result write_all(const FileHandle& file, std::string_view text) {
     while (!text.empty()) {
-        auto written = file.write_some(text);
+        auto written = write_some(file, text);
         if (!written) {
             return std::unexpected(std::move(written.error()));
         }
@@ -318,10 +273,13 @@ Result write_temporary(const Path& path, std::string_view text) {
     if (auto done = write_all(*file, text); !done) {
         return done;
     }
-    if (auto done = file->flush(); !done) {
+    if (auto done = flush_to_disk(*file); !done) {
         return done;
     }
-    return file->close();
+    if (!file->close()) {
+        return last_failure();
+    }
+    return {};
 }
 
 // "<target name>.<digits>.tmp": the temporary file of a save, by this or any other process.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "src/plugins/window_state/file_handle.hpp"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -29,22 +31,6 @@ constexpr const char* not_regular = "the state file is not a regular file";
 constexpr const char* too_large = "the state file is too large";
 
 #ifdef _WIN32
-
-class ReadHandle {
-  public:
-    explicit ReadHandle(HANDLE handle) : handle_{handle} {}
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-    ~ReadHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-    }
-    [[nodiscard]] HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
 
 StateText read_opened(HANDLE handle) {
     // A pipe or a device would block a read or has no size; only a file on a disk is read.
@@ -85,22 +71,6 @@ StateText read_opened(HANDLE handle) {
 
 #else
 
-class ReadDescriptor {
-  public:
-    explicit ReadDescriptor(int descriptor) : descriptor_{descriptor} {}
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    ~ReadDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    [[nodiscard]] int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
-
 StateText read_opened(int descriptor) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
@@ -139,19 +109,16 @@ StateText read_opened(int descriptor) {
 
 StateText read_state_file(const platform::Path& path) {
 #ifdef _WIN32
-    const ReadHandle file{CreateFileW(path.c_str(), GENERIC_READ,
+    const FileHandle file{CreateFileW(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        return failure(not_opened);
-    }
 #else
     // Without O_NONBLOCK the open itself waits for a writer on a FIFO.
-    const ReadDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.get() < 0) {
+    const FileHandle file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+#endif
+    if (!file.is_open()) {
         return failure(not_opened);
     }
-#endif
     return read_opened(file.get());
 }
 

@@ -292,25 +292,6 @@ TEST(PausedRequests, BodyHeadersAndAnswerTranslate) {
                         "body":"bm8="})"));
 }
 
-TEST(PausedRequests, CustomSchemeIsFoundByItsHost) {
-    std::vector<platform::CustomScheme> schemes{{"ipc", {}}, {"corvel", {}}};
-    const std::vector<std::tuple<std::string_view, bool, const char*>> cases = {
-        {"http://ipc.localhost/x", false, "ipc"},    {"http://corvel.localhost/", false, "corvel"},
-        {"https://ipc.localhost/x", false, nullptr}, {"https://ipc.localhost/x", true, "ipc"},
-        {"http://ipcx.localhost/", false, nullptr},  {"http://ipc", false, nullptr},
-        {"http://ip.localhost/", false, nullptr},
-    };
-    for (const auto& [url, https, name] : cases) {
-        const platform::CustomScheme* found = find_custom_scheme(schemes, url, https);
-        if (name == nullptr) {
-            EXPECT_EQ(found, nullptr) << url;
-        } else {
-            ASSERT_NE(found, nullptr) << url;
-            EXPECT_EQ(found->name, name);
-        }
-    }
-}
-
 TEST(PageSetup, SettingsComeBeforeScriptsAndScriptsBeforeFiltersAndChildren) {
     platform::WebViewSpec spec;
     spec.page_scripts = {"one", "two"};

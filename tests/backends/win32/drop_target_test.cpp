@@ -8,13 +8,13 @@
 #include <shlobj.h>
 // clang-format on
 
-#include <atomic>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "context/window/main_window_definition.hpp"
+#include "src/backends/win32/system/com_object.hpp"
 #include "src/backends/win32/system/shell_drop_target.hpp"
 #include "src/backends/win32/system/top_level_window.hpp"
 #include "tests/backends/win32/check.hpp"
@@ -27,34 +27,12 @@ using kandrel::platform::DragKind;
 using kandrel::win32::testing::check;
 using kandrel::win32::testing::check_equal;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // A data object of our own, as another program's drag would bring it: a file list (CF_HDROP)
 // of the given paths, or nothing at all.
-class FileListObject final : public IDataObject {
+class FileListObject final : public kandrel::win32::ComObject<IDataObject> {
   public:
     explicit FileListObject(std::vector<std::wstring> paths, bool has_files = true)
         : paths_{std::move(paths)}, has_files_{has_files} {}
-    virtual ~FileListObject() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
-        if (IsEqualIID(requested, IID_IUnknown) || IsEqualIID(requested, IID_IDataObject)) {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (!has_files_ || format->cfFormat != CF_HDROP || (format->tymed & TYMED_HGLOBAL) == 0) {
@@ -108,10 +86,7 @@ class FileListObject final : public IDataObject {
   private:
     std::vector<std::wstring> paths_;
     bool has_files_;
-    std::atomic<ULONG> refs_{1};
 };
-
-#pragma GCC diagnostic pop
 
 std::string joined(const std::vector<std::string>& paths) {
     std::string text;
@@ -147,6 +122,24 @@ KANDREL_TEST(dragged_paths_come_from_the_file_list_as_utf8) {
                 "a drag without files");
     text_only->Release();
     check_equal(kandrel::win32::dragged_paths(nullptr).size(), std::size_t{0}, "no data object");
+}
+
+// The system asks the target for its interface by the identifier it declares.
+KANDREL_TEST(the_drop_target_answers_for_the_systems_drop_target_interface) {
+    const auto target = kandrel::win32::make_reporting_drop_target(nullptr, nullptr);
+    if (!check(static_cast<bool>(target), "the target is made")) {
+        return;
+    }
+    void* found = nullptr;
+    check(target->QueryInterface(IID_IDropTarget, &found) == S_OK &&
+              found == static_cast<void*>(target.get()),
+          "IDropTarget is answered");
+    if (found != nullptr) {
+        static_cast<IUnknown*>(found)->Release();
+    }
+    found = nullptr;
+    check(target->QueryInterface(IID_IDataObject, &found) == E_NOINTERFACE && found == nullptr,
+          "another interface is refused");
 }
 
 KANDREL_TEST(the_drop_target_reports_each_drag_in_client_coordinates) {

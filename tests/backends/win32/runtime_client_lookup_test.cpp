@@ -17,6 +17,7 @@
 #include "src/backends/win32/webview2/web_view_runtime.hpp"
 #include "src/backends/win32/webview2/webview2_loader.hpp"
 #include "tests/backends/win32/check.hpp"
+#include "tests/backends/win32/read_whole_file.hpp"
 #include "tests/backends/win32/test_support.hpp"
 
 namespace {
@@ -296,22 +297,6 @@ KANDREL_TEST(runtime_folder_from_the_environment_is_the_only_place_looked_at) {
     }
 }
 
-std::string lookup_read_file(const fs::path& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        text.append(buffer, got);
-    }
-    CloseHandle(file);
-    return text;
-}
-
 // The environment through the client library's entry, which is told the kind of runtime.
 KANDREL_TEST(runtime_client_library_creates_the_environment) {
     const LookupFolder journal_folder;
@@ -339,7 +324,8 @@ KANDREL_TEST(runtime_client_library_creates_the_environment) {
     check(kandrel::win32::testing::pump_until([&] { return arrived; }),
           "the completion arrives from the queue");
     check(error == S_OK && has_environment, "with an environment");
-    const std::string lines = lookup_read_file(journal);
+    const std::string lines =
+        kandrel::win32::testing::read_whole_file(journal.c_str()).value_or(std::string{});
     check(lines.starts_with("CreateWebViewEnvironmentWithOptionsInternal flag=1 kind=1 "
                             "user_data_folder=\"C:\\\\profile\"\n"),
           "the entry is given the flag, the fixed-version kind and the profile folder: " + lines);

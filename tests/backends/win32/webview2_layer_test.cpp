@@ -1,7 +1,6 @@
 // The WebView2 layer without a runtime: the options object the loader reads, the texts of an
-// answer, which scheme a request belongs to, reading a request into the shell's form, the
-// answer's road back (at once, later from another thread, never), the nested wait, and the host
-// window that follows its top-level window.
+// answer, reading a request into the shell's form, the answer's road back (at once, later from
+// another thread, never), the nested wait, and the host window that follows its top-level window.
 
 // clang-format off
 #include <windows.h>
@@ -9,8 +8,6 @@
 #include <shlwapi.h>
 // clang-format on
 
-#include <atomic>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "context/window/main_window_definition.hpp"
+#include "src/backends/win32/system/com_object.hpp"
 #include "src/backends/win32/system/event_loop.hpp"
 #include "src/backends/win32/system/top_level_window.hpp"
 #include "src/backends/win32/system/web_view_host_window.hpp"
@@ -52,45 +50,14 @@ std::string text_of(LPWSTR text) {
 }
 
 LPWSTR co_task_copy(const std::wstring& text) {
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-    std::memcpy(copy, text.c_str(), bytes);
+    LPWSTR copy = nullptr;
+    (void)kandrel::win32::hand_out_text(text, &copy);
     return copy;
 }
 
 // In-test stand-ins for the runtime's objects: only what the layer calls does anything.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 template <class Interface>
-class Stub : public Interface {
-  public:
-    Stub() = default;
-    Stub(const Stub&) = delete;
-    Stub& operator=(const Stub&) = delete;
-    virtual ~Stub() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
-        if (IsEqualIID(requested, IID_IUnknown) || IsEqualIID(requested, Interface::iid)) {
-            *object = static_cast<Interface*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
-  private:
-    std::atomic<ULONG> refs_{1};
-};
+using Stub = kandrel::win32::ComObject<Interface>;
 
 template <class Object>
 ComPtr<Object> make_stub(Object* object) {
@@ -298,8 +265,6 @@ class StubArgs final : public Stub<wv::ICoreWebView2WebResourceRequestedEventArg
     std::shared_ptr<Outcome> outcome_;
 };
 
-#pragma GCC diagnostic pop
-
 ComPtr<wv::ICoreWebView2WebResourceRequest> make_request(std::wstring method, std::wstring uri,
                                                          Headers headers = {},
                                                          std::optional<std::string> body = {}) {
@@ -336,6 +301,45 @@ KANDREL_TEST(webview2_environment_options_hand_out_copies_of_what_they_hold) {
     check(options->get_Language(nullptr) == E_POINTER, "no out-parameter is an error, no crash");
 }
 
+// One object behind several interfaces: each is answered with its own pointer, IUnknown always
+// with the same one, and every answer holds a reference of its own.
+KANDREL_TEST(webview2_options_answer_for_each_of_their_interfaces_as_one_object) {
+    auto options = wv::EnvironmentOptions::make(wv::EnvironmentOptionValues{});
+    if (!check(static_cast<bool>(options), "the options object is made")) {
+        return;
+    }
+    const auto extensions = options.query<wv::ICoreWebView2EnvironmentOptions6>();
+    const auto scroll_bars = options.query<wv::ICoreWebView2EnvironmentOptions8>();
+    if (!check(extensions && scroll_bars, "the later versions are answered")) {
+        return;
+    }
+    BOOL enabled = TRUE;
+    check(extensions->get_AreBrowserExtensionsEnabled(&enabled) == S_OK && enabled == FALSE,
+          "the extensions option is reached through its own interface");
+    wv::ScrollBarStyle style{wv::ScrollBarStyle::fluent_overlay};
+    check(scroll_bars->get_ScrollBarStyle(&style) == S_OK && style == wv::ScrollBarStyle::standard,
+          "the scroll bar option is reached through its own interface");
+
+    void* first = nullptr;
+    void* again = nullptr;
+    check(options->QueryInterface(IID_IUnknown, &first) == S_OK &&
+              scroll_bars->QueryInterface(IID_IUnknown, &again) == S_OK && first == again &&
+              first == static_cast<void*>(options.get()),
+          "IUnknown is the same pointer whichever interface is asked");
+    static_cast<IUnknown*>(first)->Release();
+    static_cast<IUnknown*>(again)->Release();
+
+    void* unknown = &first;
+    check(options->QueryInterface(wv::ICoreWebView2Settings::iid, &unknown) == E_NOINTERFACE &&
+              unknown == nullptr,
+          "another interface is refused and its out-parameter cleared");
+    check(options->QueryInterface(IID_IUnknown, nullptr) == E_POINTER,
+          "no out-parameter is an error, no crash");
+    // options, extensions and scroll_bars: three references.
+    check_equal(options->AddRef(), ULONG{4}, "the answers took a reference each");
+    check_equal(options->Release(), ULONG{3}, "and the count goes down again");
+}
+
 KANDREL_TEST(webview2_answer_texts_reason_phrase_and_header_block) {
     check_equal(wv::reason_phrase(200), std::string_view{"OK"}, "200");
     check_equal(wv::reason_phrase(405), std::string_view{"Method Not Allowed"}, "405");
@@ -356,35 +360,6 @@ KANDREL_TEST(webview2_answer_texts_reason_phrase_and_header_block) {
                                   {"B", ""}}),
                 std::string{"A: 1\r\nB: "},
                 "headers that would break the block are left out, an empty value is kept");
-}
-
-KANDREL_TEST(webview2_request_address_selects_its_custom_scheme) {
-    std::vector<kandrel::platform::CustomScheme> schemes;
-    schemes.push_back({"ipc", {}});
-    schemes.push_back({"corvel", {}});
-    struct Case {
-        const char* url;
-        bool https;
-        const char* scheme;  // null: none
-    };
-    const Case cases[] = {
-        {"http://ipc.localhost/plugin%3Awindow%7Cminimize", false, "ipc"},
-        {"http://corvel.localhost/index.html", false, "corvel"},
-        {"https://ipc.localhost/x", true, "ipc"},
-        {"https://ipc.localhost/x", false, nullptr},
-        {"http://ipc.localhost/x", true, nullptr},
-        {"http://ipcx.localhost/x", false, nullptr},
-        {"http://ipc/x", false, nullptr},
-        {"http://ipc", false, nullptr},
-        {"http://app.quellmark.example/?ipc.localhost", false, nullptr},
-        {"", false, nullptr},
-    };
-    for (const Case& one : cases) {
-        const auto* found = wv::find_custom_scheme(schemes, one.url, one.https);
-        check_equal(found == nullptr ? std::string{"<none>"} : found->name,
-                    std::string{one.scheme == nullptr ? "<none>" : one.scheme},
-                    std::string{"scheme of "} + one.url);
-    }
 }
 
 KANDREL_TEST(webview2_request_is_read_whole_with_every_header_and_its_body) {

@@ -4,6 +4,7 @@
 
 #include "src/backends/win32/system/handle_values.hpp"
 #include "src/backends/win32/system/win32_error.hpp"
+#include "src/backends/win32/system/window_owner.hpp"
 
 namespace kandrel::win32 {
 
@@ -51,12 +52,7 @@ EventLoop::~EventLoop() {
 }
 
 LRESULT CALLBACK EventLoop::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* loop = reinterpret_cast<EventLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* loop = window_owner<EventLoop>(window, message, lparam);
     if (loop != nullptr && message == loop->wake_message_) {
         // Here another message loop of the thread dispatched the wake-up: a failing task must
         // not unwind through the system's frames, so run() takes it on.

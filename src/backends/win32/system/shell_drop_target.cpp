@@ -2,52 +2,21 @@
 
 #include <shellapi.h>
 
-#include <atomic>
 #include <new>
 #include <utility>
 
+#include "src/backends/win32/system/com_object.hpp"
 #include "src/backends/win32/system/wide_text.hpp"
 
 namespace kandrel::win32 {
 
 namespace {
 
-// The system's IDropTarget declares no virtual destructor: the object is released through
-// Release, never deleted through the interface.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // Accepts every drag as a copy and reports it; what is dropped goes no further than the report.
-class ReportingDropTarget final : public IDropTarget {
+class ReportingDropTarget final : public ComObject<IDropTarget> {
   public:
     ReportingDropTarget(HWND client, std::shared_ptr<DragReport> report)
         : client_{client}, report_{std::move(report)} {}
-    ReportingDropTarget(const ReportingDropTarget&) = delete;
-    ReportingDropTarget& operator=(const ReportingDropTarget&) = delete;
-    virtual ~ReportingDropTarget() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(requested, IID_IUnknown) || IsEqualIID(requested, IID_IDropTarget)) {
-            *object = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override {
-        return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL point,
                                         DWORD* effect) override {
@@ -94,10 +63,7 @@ class ReportingDropTarget final : public IDropTarget {
 
     HWND client_;
     std::shared_ptr<DragReport> report_;
-    std::atomic<ULONG> refs_{1};
 };
-
-#pragma GCC diagnostic pop
 
 // The file list of a data object; its storage is released on every path.
 class FileList {

@@ -19,6 +19,7 @@
 #include "src/backends/win32/system/win32_error.hpp"
 #include "src/backends/win32/system/window_drag.hpp"
 #include "src/backends/win32/system/window_icon.hpp"
+#include "src/backends/win32/system/window_owner.hpp"
 #include "src/backends/win32/system/window_style.hpp"
 
 namespace kandrel::win32 {
@@ -156,15 +157,12 @@ TopLevelWindow::~TopLevelWindow() {
 
 LRESULT CALLBACK TopLevelWindow::procedure(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        auto* self = static_cast<TopLevelWindow*>(creation->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TopLevelWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = window_owner<TopLevelWindow>(window, message, lparam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wparam, lparam);
+    }
+    if (message == WM_NCCREATE) {
+        self->window_ = window;
     }
     return guard_callback([&] { return self->handle_message(message, wparam, lparam); });
 }

@@ -7,6 +7,7 @@
 #include "src/backends/win32/system/callback_guard.hpp"
 #include "src/backends/win32/system/handle_values.hpp"
 #include "src/backends/win32/system/win32_error.hpp"
+#include "src/backends/win32/system/window_owner.hpp"
 
 namespace kandrel::win32 {
 
@@ -79,15 +80,12 @@ void WebViewHostWindow::on_parent_focused(std::function<void()> handler) {
 
 LRESULT CALLBACK WebViewHostWindow::procedure(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        auto* self = static_cast<WebViewHostWindow*>(creation->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<WebViewHostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = window_owner<WebViewHostWindow>(window, message, lparam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wparam, lparam);
+    }
+    if (message == WM_NCCREATE) {
+        self->window_ = window;
     }
     return guard_callback([&]() -> LRESULT {
         switch (message) {

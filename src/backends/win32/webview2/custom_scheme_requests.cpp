@@ -12,6 +12,7 @@
 #include "src/backends/win32/webview2/response_text.hpp"
 #include "src/backends/win32/webview2/web_resource_request.hpp"
 #include "src/webview/app_content_address.hpp"
+#include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::win32::webview2 {
 
@@ -113,7 +114,8 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
 }
 
 const platform::CustomSchemeHandler* CustomSchemeRequests::handler_for(std::string_view url) const {
-    const platform::CustomScheme* scheme = find_custom_scheme(schemes_, url, https_scheme_);
+    const platform::CustomScheme* scheme =
+        webview::find_custom_scheme(schemes_, url, https_scheme_);
     if (scheme != nullptr && scheme->handler) {
         return &scheme->handler;
     }

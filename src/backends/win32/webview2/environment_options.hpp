@@ -7,9 +7,9 @@
 #include <unknwn.h>
 // clang-format on
 
-#include <atomic>
 #include <string>
 
+#include "src/backends/win32/system/com_object.hpp"
 #include "src/backends/win32/webview2/com_ptr.hpp"
 #include "src/backends/win32/webview2/webview2_interfaces.hpp"
 
@@ -24,21 +24,14 @@ struct EnvironmentOptionValues {
     ScrollBarStyle scroll_bar_style{ScrollBarStyle::standard};
 };
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
-                                 public ICoreWebView2EnvironmentOptions6,
-                                 public ICoreWebView2EnvironmentOptions8 {
+// Versions of the options not offered here keep the loader's defaults.
+class EnvironmentOptions final
+    : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions6,
+                       ICoreWebView2EnvironmentOptions8> {
   public:
     // A new options object holding its first reference; empty when memory runs out.
     [[nodiscard]] static ComPtr<ICoreWebView2EnvironmentOptions> make(
         EnvironmentOptionValues values);
-
-    EnvironmentOptions(const EnvironmentOptions&) = delete;
-    EnvironmentOptions& operator=(const EnvironmentOptions&) = delete;
-    virtual ~EnvironmentOptions() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override;
     HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override;
@@ -56,7 +49,6 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   private:
     explicit EnvironmentOptions(EnvironmentOptionValues values) : values_{std::move(values)} {}
 
-    std::atomic<ULONG> refs_{1};
     EnvironmentOptionValues values_;
 };
 

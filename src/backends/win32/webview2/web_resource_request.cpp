@@ -44,22 +44,6 @@ platform::PlatformResult<std::vector<platform::HttpHeader>> read_headers(
 
 }  // namespace
 
-const platform::CustomScheme* find_custom_scheme(const std::vector<platform::CustomScheme>& schemes,
-                                                 std::string_view url, bool https_scheme) {
-    const std::string_view prefix = https_scheme ? "https://" : "http://";
-    if (!url.starts_with(prefix)) {
-        return nullptr;
-    }
-    url.remove_prefix(prefix.size());
-    for (const platform::CustomScheme& scheme : schemes) {
-        if (!scheme.name.empty() && url.size() > scheme.name.size() &&
-            url.starts_with(scheme.name) && url[scheme.name.size()] == '.') {
-            return &scheme;
-        }
-    }
-    return nullptr;
-}
-
 platform::PlatformResult<std::vector<std::uint8_t>> read_whole_stream(IStream* stream) {
     std::vector<std::uint8_t> bytes;
     if (stream == nullptr) {

@@ -1,6 +1,5 @@
 #pragma once
-// A request of the page as the runtime delivers it, read into the shell's HttpRequest, and the
-// custom scheme it belongs to.
+// A request of the page as the runtime delivers it, read into the shell's HttpRequest.
 
 // clang-format off
 #include <windows.h>
@@ -8,7 +7,6 @@
 // clang-format on
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "src/backends/win32/webview2/webview2_interfaces.hpp"
@@ -16,10 +14,6 @@
 #include "src/platform/web_view.hpp"
 
 namespace kandrel::win32::webview2 {
-
-// The scheme whose requests `url` is: "<http or https>://<name>.<anything>"; null for none.
-[[nodiscard]] const platform::CustomScheme* find_custom_scheme(
-    const std::vector<platform::CustomScheme>& schemes, std::string_view url, bool https_scheme);
 
 // Everything left in `stream`, read to its end; empty for no stream.
 [[nodiscard]] platform::PlatformResult<std::vector<std::uint8_t>> read_whole_stream(

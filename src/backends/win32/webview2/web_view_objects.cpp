@@ -44,6 +44,18 @@ Colour to_colour(const window::Color& color) {
     return Colour{.a = color.alpha, .r = color.red, .g = color.green, .b = color.blue};
 }
 
+// The completion handler of a request whose answer is one of the runtime's objects; a success
+// without the object counts as a failure. Empty when memory runs out.
+template <class Handler, class Object>
+ComPtr<Handler> object_answer_handler(const std::shared_ptr<Answer<ComPtr<Object>>>& answer) {
+    return make_handler<Handler>([answer](HRESULT error, Object* object) {
+        answer->arrived = true;
+        answer->error = SUCCEEDED(error) && object == nullptr ? E_POINTER : error;
+        answer->result = ComPtr<Object>::retain(object);
+        return S_OK;
+    });
+}
+
 // A request the runtime refused outright, or an answer that carried a failure.
 template <class Result>
 PlatformResult<Result> await_answer(HRESULT requested,
@@ -79,13 +91,8 @@ PlatformResult<ComPtr<ICoreWebView2Environment>> create_environment(
         spec.profile_folder ? spec.profile_folder->native() : std::wstring{};
 
     auto answer = std::make_shared<Answer<ComPtr<ICoreWebView2Environment>>>();
-    auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-        [answer](HRESULT error, ICoreWebView2Environment* environment) {
-            answer->arrived = true;
-            answer->error = SUCCEEDED(error) && environment == nullptr ? E_POINTER : error;
-            answer->result = ComPtr<ICoreWebView2Environment>::retain(environment);
-            return S_OK;
-        });
+    auto handler =
+        object_answer_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(answer);
     if (!handler) {
         return std::unexpected(hresult_error(E_OUTOFMEMORY));
     }
@@ -99,13 +106,8 @@ PlatformResult<ComPtr<ICoreWebView2Controller>> create_controller(
     const ComPtr<ICoreWebView2Environment>& environment, HWND host,
     const webview::WebViewSettings& settings) {
     auto answer = std::make_shared<Answer<ComPtr<ICoreWebView2Controller>>>();
-    auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        [answer](HRESULT error, ICoreWebView2Controller* controller) {
-            answer->arrived = true;
-            answer->error = SUCCEEDED(error) && controller == nullptr ? E_POINTER : error;
-            answer->result = ComPtr<ICoreWebView2Controller>::retain(controller);
-            return S_OK;
-        });
+    auto handler =
+        object_answer_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(answer);
     if (!handler) {
         return std::unexpected(hresult_error(E_OUTOFMEMORY));
     }
