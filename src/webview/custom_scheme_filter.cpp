@@ -1,5 +1,7 @@
 #include "src/webview/custom_scheme_filter.hpp"
 
+#include "src/webview/app_content_address.hpp"
+
 namespace kandrel::webview {
 
 std::string custom_scheme_filter(std::string_view scheme, bool https_scheme) {
@@ -22,6 +24,19 @@ const platform::CustomScheme* find_custom_scheme(const std::vector<platform::Cus
             url.starts_with(scheme.name) && url[scheme.name.size()] == '.') {
             return &scheme;
         }
+    }
+    return nullptr;
+}
+
+const platform::CustomSchemeHandler* request_handler_for(
+    const std::vector<platform::CustomScheme>& schemes,
+    const platform::CustomSchemeHandler& app_content, std::string_view url, bool https_scheme) {
+    const platform::CustomScheme* scheme = find_custom_scheme(schemes, url, https_scheme);
+    if (scheme != nullptr && scheme->handler) {
+        return &scheme->handler;
+    }
+    if (app_content && is_app_content_address(url)) {
+        return &app_content;
     }
     return nullptr;
 }

@@ -18,4 +18,11 @@ namespace kandrel::webview {
 [[nodiscard]] const platform::CustomScheme* find_custom_scheme(
     const std::vector<platform::CustomScheme>& schemes, std::string_view url, bool https_scheme);
 
+// The handler that the request to `url` goes to: its custom scheme's, else, for an address of
+// the application's own content, `app_content` when there is one; null when the request is none
+// of the host's and goes on to the network.
+[[nodiscard]] const platform::CustomSchemeHandler* request_handler_for(
+    const std::vector<platform::CustomScheme>& schemes,
+    const platform::CustomSchemeHandler& app_content, std::string_view url, bool https_scheme);
+
 }  // namespace kandrel::webview

@@ -151,5 +151,23 @@ TEST(WebViewSettingsTest, CustomSchemeIsFoundByItsHost) {
     }
 }
 
+// A request goes to its scheme's handler, else to the application's content handler when it is
+// an address of that content, else to none of them (the network).
+TEST(WebViewSettingsTest, RequestHandlerIsTheSchemesThenTheAppContents) {
+    const platform::CustomSchemeHandler ipc = [](platform::HttpRequest, platform::Responder) {};
+    const platform::CustomSchemeHandler content = [](platform::HttpRequest, platform::Responder) {};
+    const std::vector<platform::CustomScheme> schemes{{"ipc", ipc}, {"silent", {}}};
+    const std::string_view app_address = "http://corvel.localhost/index.html";
+
+    EXPECT_EQ(request_handler_for(schemes, content, "http://ipc.localhost/x", false),
+              &schemes[0].handler);
+    EXPECT_EQ(request_handler_for(schemes, content, app_address, false), &content);
+    EXPECT_EQ(request_handler_for(schemes, {}, app_address, false), nullptr);
+    // A scheme without a handler takes no request.
+    EXPECT_EQ(request_handler_for(schemes, content, "http://silent.localhost/x", false), nullptr);
+    EXPECT_EQ(request_handler_for(schemes, content, "https://app.quellmark.example/", false),
+              nullptr);
+}
+
 }  // namespace
 }  // namespace kandrel::webview

@@ -6,7 +6,6 @@
 #include "src/backends/chromium/json_members.hpp"
 #include "src/backends/chromium/page_setup.hpp"
 #include "src/backends/chromium/window_bounds.hpp"
-#include "src/webview/app_content_address.hpp"
 #include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::chromium {
@@ -274,15 +273,8 @@ void ChromiumWebView::on_request_paused(const std::string& session, const json::
 }
 
 const platform::CustomSchemeHandler* ChromiumWebView::handler_for(std::string_view url) const {
-    const platform::CustomScheme* scheme =
-        webview::find_custom_scheme(spec_.custom_schemes, url, spec_.settings.https_scheme);
-    if (scheme != nullptr && scheme->handler) {
-        return &scheme->handler;
-    }
-    if (spec_.app_content && webview::is_app_content_address(url)) {
-        return &spec_.app_content;
-    }
-    return nullptr;
+    return webview::request_handler_for(spec_.custom_schemes, spec_.app_content, url,
+                                        spec_.settings.https_scheme);
 }
 
 void ChromiumWebView::on_binding_called(const std::string& session, const json::Value& params) {

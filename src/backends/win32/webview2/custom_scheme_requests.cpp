@@ -11,7 +11,6 @@
 #include "src/backends/win32/webview2/co_task_text.hpp"
 #include "src/backends/win32/webview2/response_text.hpp"
 #include "src/backends/win32/webview2/web_resource_request.hpp"
-#include "src/webview/app_content_address.hpp"
 #include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::win32::webview2 {
@@ -114,15 +113,7 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
 }
 
 const platform::CustomSchemeHandler* CustomSchemeRequests::handler_for(std::string_view url) const {
-    const platform::CustomScheme* scheme =
-        webview::find_custom_scheme(schemes_, url, https_scheme_);
-    if (scheme != nullptr && scheme->handler) {
-        return &scheme->handler;
-    }
-    if (app_content_ && webview::is_app_content_address(url)) {
-        return &app_content_;
-    }
-    return nullptr;
+    return webview::request_handler_for(schemes_, app_content_, url, https_scheme_);
 }
 
 ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
