@@ -45,13 +45,7 @@ void append_quoted(std::string& out, std::string_view text, QuoteStyle style) {
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text.front());
         if (byte >= 0x80 && style == QuoteStyle::json) {
-            const DecodedCodePoint decoded = decode_code_point(text);
-            if (decoded.valid) {
-                out.append(text.substr(0, decoded.length));
-            } else {
-                append_utf8(out, kReplacementCharacter);
-            }
-            text.remove_prefix(decoded.length);
+            append_code_point_lossy(out, text);
             continue;
         }
         text.remove_prefix(1);
