@@ -16,6 +16,7 @@
 #include "support/fatal/panic.hpp"
 #include "support/fatal/source_location.hpp"
 #include "support/semver/parse_version.hpp"
+#include "support/text/quoted.hpp"
 #include "support/url/url.hpp"
 
 namespace kandrel::context {
@@ -30,38 +31,11 @@ constexpr fatal::SourceLocation construction_site{"src\\main", 19, 14};
                  construction_site);
 }
 
-// A text error's debug form: quoted, with quotes, backslashes and line breaks escaped.
-std::string debug_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out + "\"";
-}
-
 template <typename T, typename E>
 T unwrap(std::expected<T, E>&& result) {
     if (!result) {
         if constexpr (std::is_same_v<E, std::string>) {
-            fail_construction(debug_quoted(result.error()));
+            fail_construction(text::quote(result.error()));
         } else {
             fail_construction(result.error().debug());
         }

@@ -77,6 +77,21 @@ def _tool(name):
     return "x86_64-w64-mingw32-" + name
 
 
+def _outside_brackets(name):
+    """(index, character) of each character of `name` outside <...> and (...), up to the
+    parameter list: the first "(" outside them."""
+    depth = 0
+    for i, c in enumerate(name):
+        if c in "<(":
+            if depth == 0 and c == "(":
+                return
+            depth += 1
+        elif c in ">)":
+            depth = max(depth - 1, 0)
+        elif depth == 0:
+            yield i, c
+
+
 def namespace_of(symbol):
     """"kandrel::url::(anonymous namespace)::parse(...)" -> "kandrel::url"; a name outside any
     namespace (the C runtime's) -> "(no namespace)"."""
@@ -85,26 +100,12 @@ def namespace_of(symbol):
                    "guard variable for ", "construction vtable for "):
         name = name.removeprefix(prefix)
     # A template function's return type comes first: "void std::f<int>(int)".
-    depth = 0
-    for i, c in enumerate(name):
-        if c in "<(":
-            if depth == 0 and c == "(":
-                break
-            depth += 1
-        elif c in ">)":
-            depth = max(depth - 1, 0)
-        elif c == " " and depth == 0:
-            name = name[i + 1:]
-            break
-    parts, depth, start = [], 0, 0
-    for i, c in enumerate(name):
-        if c in "<(":
-            if depth == 0 and c == "(":
-                break
-            depth += 1
-        elif c in ">)":
-            depth = max(depth - 1, 0)
-        elif c == ":" and depth == 0 and name.startswith("::", i) and i >= start:
+    space = next((i for i, c in _outside_brackets(name) if c == " "), None)
+    if space is not None:
+        name = name[space + 1:]
+    parts, start = [], 0
+    for i, c in _outside_brackets(name):
+        if c == ":" and name.startswith("::", i) and i >= start:
             parts.append(name[start:i])
             start = i + 2
             if len(parts) == 2:

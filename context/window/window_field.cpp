@@ -6,70 +6,6 @@ namespace kandrel::window {
 
 namespace {
 
-constexpr std::array<std::string_view, window_field_count> keys{
-    "label",
-    "create",
-    "url",
-    "userAgent",
-    "dragDropEnabled",
-    "center",
-    "x",
-    "y",
-    "width",
-    "height",
-    "minWidth",
-    "minHeight",
-    "maxWidth",
-    "maxHeight",
-    "preventOverflow",
-    "resizable",
-    "maximizable",
-    "minimizable",
-    "closable",
-    "title",
-    "fullscreen",
-    "focus",
-    "focusable",
-    "transparent",
-    "maximized",
-    "visible",
-    "decorations",
-    "alwaysOnBottom",
-    "alwaysOnTop",
-    "visibleOnAllWorkspaces",
-    "contentProtected",
-    "skipTaskbar",
-    "windowClassname",
-    "theme",
-    "titleBarStyle",
-    "trafficLightPosition",
-    "hiddenTitle",
-    "acceptFirstMouse",
-    "tabbingIdentifier",
-    "additionalBrowserArgs",
-    "shadow",
-    "windowEffects",
-    "incognito",
-    "parent",
-    "proxyUrl",
-    "zoomHotkeysEnabled",
-    "browserExtensionsEnabled",
-    "useHttpsScheme",
-    "devtools",
-    "backgroundColor",
-    "backgroundThrottling",
-    "javascriptDisabled",
-    "allowLinkPreview",
-    "disableInputAccessoryView",
-    "dataDirectory",
-    "dataStoreIdentifier",
-    "scrollBarStyle",
-    "activityName",
-    "createdByActivityName",
-    "requestedBySceneIdentifier",
-    "generalAutofillEnabled",
-};
-
 // Every key of more than one word also has a kebab-case form, except windowClassname.
 constexpr std::array<std::string_view, 97> spellings{
     "label",
@@ -176,6 +112,17 @@ constexpr std::array<std::uint8_t, window_field_count + 1> first_spelling{
     0,  1,  2,  3,  5,  7,  8,  9,  10, 11, 12, 14, 16, 18, 20, 22, 23, 24, 25, 26, 27,
     28, 29, 30, 31, 32, 33, 34, 36, 38, 40, 42, 44, 45, 46, 48, 50, 52, 54, 56, 58, 59,
     61, 62, 63, 65, 67, 69, 71, 72, 74, 76, 78, 80, 83, 85, 87, 89, 91, 93, 95, 97};
+
+static_assert(first_spelling.back() == spellings.size());
+
+// Each field's JSON key is its first spelling.
+constexpr std::array<std::string_view, window_field_count> keys = [] {
+    std::array<std::string_view, window_field_count> out{};
+    for (std::size_t i = 0; i < window_field_count; ++i) {
+        out[i] = spellings[first_spelling[i]];
+    }
+    return out;
+}();
 
 }  // namespace
 

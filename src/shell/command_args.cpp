@@ -74,36 +74,33 @@ std::expected<std::string, std::string> CommandArgs::required_string(std::string
     return std::string{*text};
 }
 
-std::expected<std::optional<std::string>, std::string> CommandArgs::optional_string(
-    std::string_view key) const {
+template <typename T, typename Read>
+std::expected<std::optional<T>, std::string> CommandArgs::optional_member(std::string_view key,
+                                                                          Read read) const {
     auto value = find(key);
     if (!value) {
         return std::unexpected(std::move(value.error()));
     }
     if (!*value || (*value)->is_null()) {
-        return std::optional<std::string>{};
+        return std::optional<T>{};
     }
-    auto text = json::ValueRef(**value).as_string();
-    if (!text) {
-        return std::unexpected(error(key, text.error().message()));
+    auto read_value = read(json::ValueRef(**value));
+    if (!read_value) {
+        return std::unexpected(error(key, read_value.error().message()));
     }
-    return std::optional<std::string>{std::string{*text}};
+    return std::optional<T>{T{*read_value}};
+}
+
+std::expected<std::optional<std::string>, std::string> CommandArgs::optional_string(
+    std::string_view key) const {
+    return optional_member<std::string>(key,
+                                        [](json::ValueRef value) { return value.as_string(); });
 }
 
 std::expected<std::optional<std::uint32_t>, std::string> CommandArgs::optional_u32(
     std::string_view key) const {
-    auto value = find(key);
-    if (!value) {
-        return std::unexpected(std::move(value.error()));
-    }
-    if (!*value || (*value)->is_null()) {
-        return std::optional<std::uint32_t>{};
-    }
-    auto number = json::ValueRef(**value).as_integer<std::uint32_t>();
-    if (!number) {
-        return std::unexpected(error(key, number.error().message()));
-    }
-    return std::optional<std::uint32_t>{*number};
+    return optional_member<std::uint32_t>(
+        key, [](json::ValueRef value) { return value.as_integer<std::uint32_t>(); });
 }
 
 }  // namespace kandrel::shell

@@ -51,6 +51,10 @@ class CommandArgs {
 
   private:
     [[nodiscard]] std::string error(std::string_view key, std::string_view reason) const;
+    // The member as `read` takes it from its json::ValueRef, or none when absent or null.
+    template <typename T, typename Read>
+    [[nodiscard]] std::expected<std::optional<T>, std::string> optional_member(std::string_view key,
+                                                                               Read read) const;
 
     const CallBody& body_;
     std::string_view command_;

@@ -1,5 +1,6 @@
 #include "src/webview/profile_folder.hpp"
 
+#include <cstdint>
 #include <system_error>
 
 #include "src/webview/utf8_path.hpp"
@@ -50,13 +51,13 @@ bool profile_path_exists(const platform::Path& path) {
 
 // Makes the folder and every missing parent; 0, or the system's error code of the first folder
 // that could not be made.
-DWORD make_profile_folders(const platform::Path& folder) {
+std::int32_t make_profile_folders(const platform::Path& folder) {
     if (is_profile_folder(folder)) {
         return 0;
     }
     const platform::Path parent = folder.parent_path();
     if (!parent.empty() && parent != folder && folder.has_relative_path()) {
-        if (const DWORD failed = make_profile_folders(parent); failed != 0) {
+        if (const std::int32_t failed = make_profile_folders(parent); failed != 0) {
             return failed;
         }
     }
@@ -67,8 +68,24 @@ DWORD make_profile_folders(const platform::Path& folder) {
     if (is_profile_folder(folder)) {
         return 0;  // made meanwhile by someone else is as good as made
     }
-    return code != 0 ? code : ERROR_CANNOT_MAKE;
+    return static_cast<std::int32_t>(code != 0 ? code : ERROR_CANNOT_MAKE);
 }
+
+#else
+
+bool profile_path_exists(const platform::Path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::status(path, error)) && !error;
+}
+
+// Makes the folder and every missing parent; 0, or the system's error code.
+std::int32_t make_profile_folders(const platform::Path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return error ? error.value() : 0;
+}
+
+#endif
 
 }  // namespace
 
@@ -83,42 +100,11 @@ std::expected<std::optional<platform::Path>, std::string> resolve_profile_folder
     if (profile_path_exists(*folder)) {
         return folder;
     }
-    if (const DWORD failed = make_profile_folders(*folder); failed != 0) {
-        return std::unexpected(
-            fatal::SystemError::from_code(static_cast<std::int32_t>(failed)).display());
+    if (const std::int32_t failed = make_profile_folders(*folder); failed != 0) {
+        // "Permission denied (os error 13)": the system's message and its code.
+        return std::unexpected(fatal::SystemError::from_code(failed).display());
     }
     return folder;
 }
-
-#else
-
-// "Permission denied (os error 13)": the system's message and its code.
-std::string error_text(const std::error_code& error) {
-    return fatal::SystemError::from_code(error.value()).display();
-}
-
-}  // namespace
-
-std::expected<std::optional<platform::Path>, std::string> resolve_profile_folder(
-    const window::WindowDefinition& definition, std::string_view identifier,
-    platform::Services& services) {
-    auto folder = profile_location(definition, identifier, services);
-    if (!folder) {
-        return folder;
-    }
-    std::error_code error;
-    // An existing folder is reused with its cookies and storage as it is.
-    if (std::filesystem::exists(std::filesystem::status(*folder, error)) && !error) {
-        return folder;
-    }
-    error.clear();
-    std::filesystem::create_directories(*folder, error);
-    if (error) {
-        return std::unexpected(error_text(error));
-    }
-    return folder;
-}
-
-#endif
 
 }  // namespace kandrel::webview

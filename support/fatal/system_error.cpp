@@ -3,7 +3,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
+
+#include "support/text/quoted.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -72,43 +73,6 @@ ErrorKind kind_of(std::int32_t code) {
 
 #endif
 
-void append_quoted(std::string& out, std::string_view text) {
-    constexpr std::string_view hex = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += "\\u{";
-                    if (byte >= 0x10) {
-                        out += hex[byte >> 4U];
-                    }
-                    out += hex[byte & 0x0FU];
-                    out += '}';
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 }  // namespace
 
 SystemError SystemError::from_code(std::int32_t code) {
@@ -130,7 +94,7 @@ std::string SystemError::debug() const {
     out += ", kind: ";
     out += error_kind_name(kind);
     out += ", message: ";
-    append_quoted(out, message);
+    text::append_quoted(out, message);
     out += " }";
     return out;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "support/json/shortest_digits.hpp"
+#include "support/text/quoted.hpp"
 
 namespace kandrel::json {
 namespace {
@@ -37,47 +38,6 @@ std::string plain_decimal(double value) {
     return out;
 }
 
-std::string escaped_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    constexpr char kHex[] = "0123456789abcdef";
-                    const auto byte = static_cast<unsigned char>(c);
-                    out += "\\u{";
-                    if (byte >= 0x10) {
-                        out.push_back(kHex[byte >> 4]);
-                    }
-                    out.push_back(kHex[byte & 0xF]);
-                    out += "}";
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
-
 }  // namespace
 
 std::string describe_unexpected(const Value& value) {
@@ -93,7 +53,7 @@ std::string describe_unexpected(const Value& value) {
         case Value::value_t::number_float:
             return "floating point `" + plain_decimal(value.get<double>()) + "`";
         case Value::value_t::string:
-            return "string " + escaped_quoted(value.get_ref<const std::string&>());
+            return "string " + text::quote(value.get_ref<const std::string&>());
         case Value::value_t::array:
             return "sequence";
         case Value::value_t::object:

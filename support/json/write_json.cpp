@@ -5,61 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/text/utf8.hpp"
+#include "support/text/quoted.hpp"
 
 namespace kandrel::json {
 namespace {
-
-void append_string_literal(std::string& out, std::string_view utf8) {
-    constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    while (!utf8.empty()) {
-        const auto c = static_cast<unsigned char>(utf8.front());
-        if (c >= 0x80) {
-            const text::DecodedCodePoint decoded = text::decode_code_point(utf8);
-            if (decoded.valid) {
-                out.append(utf8.substr(0, decoded.length));
-            } else {
-                text::append_utf8(out, text::kReplacementCharacter);
-            }
-            utf8.remove_prefix(decoded.length);
-            continue;
-        }
-        utf8.remove_prefix(1);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 0xF]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    out.push_back('"');
-}
 
 class Writer {
   public:
@@ -87,7 +36,7 @@ class Writer {
             line_break();
             const Value* next = nullptr;
             if (frame.is_object) {
-                append_string_literal(out_, frame.member->first);
+                text::append_quoted(out_, frame.member->first, text::QuoteStyle::json);
                 out_ += pretty_ ? ": " : ":";
                 next = &frame.member->second;
                 ++frame.member;
@@ -138,7 +87,7 @@ class Writer {
         } else if (value.is_array()) {
             out_ += "[]";
         } else if (value.is_string()) {
-            append_string_literal(out_, value.get_ref<const std::string&>());
+            text::append_quoted(out_, value.get_ref<const std::string&>(), text::QuoteStyle::json);
         } else {
             append_scalar(value);
         }
@@ -203,10 +152,7 @@ class Writer {
 }  // namespace
 
 std::string write_string_literal(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    append_string_literal(out, utf8);
-    return out;
+    return text::quote(utf8, text::QuoteStyle::json);
 }
 
 std::string write_json(const Value& value) {

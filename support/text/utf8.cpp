@@ -76,15 +76,19 @@ std::string decode_utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 8);
     while (!bytes.empty()) {
-        const DecodedCodePoint decoded = decode_code_point(bytes);
-        if (decoded.valid) {
-            out.append(bytes.substr(0, decoded.length));
-        } else {
-            append_utf8(out, kReplacementCharacter);
-        }
-        bytes.remove_prefix(decoded.length);
+        append_code_point_lossy(out, bytes);
     }
     return out;
+}
+
+void append_code_point_lossy(std::string& out, std::string_view& bytes) {
+    const DecodedCodePoint decoded = decode_code_point(bytes);
+    if (decoded.valid) {
+        out.append(bytes.substr(0, decoded.length));
+    } else {
+        append_utf8(out, kReplacementCharacter);
+    }
+    bytes.remove_prefix(decoded.length);
 }
 
 void append_utf8(std::string& out, char32_t code_point) {

@@ -41,6 +41,10 @@ bool is_valid_utf8(std::string_view bytes) noexcept;
 // `bytes` as valid UTF-8: unchanged when already valid, else every ill-formed subpart replaced.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// Moves the first code point of `bytes` (which must not be empty) to the end of `out`: its own
+// bytes when well-formed, else U+FFFD for the ill-formed subpart.
+void append_code_point_lossy(std::string& out, std::string_view& bytes);
+
 // Appends the UTF-8 form of `code_point`; a surrogate or a value above U+10FFFF, which have
 // none, appends U+FFFD.
 void append_utf8(std::string& out, char32_t code_point);

@@ -34,6 +34,10 @@ class Parser {
     bool special() const;
     bool overridden() const { return state_override_.has_value(); }
     void shorten_path();
+    // Once the base's path and query are copied, at byte `ch`: a query or a fragment of the
+    // input's own, or else a path relative to the base's without the base's query (the base's
+    // path shortened by its last segment, or dropped when `drop_base_path`).
+    void continue_from_base_path(int ch, bool drop_base_path);
     // Appends the byte at the pointer and those after it up to the first `is_stop` byte (or the
     // end) to the buffer, and leaves the pointer on the last byte appended.
     void append_run(bool (*is_stop)(char));

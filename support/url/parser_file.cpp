@@ -16,22 +16,7 @@ Step Parser::file() {
         url_.host = base_->host;
         url_.path = base_->path;
         url_.query = base_->query;
-        if (ch == '?') {
-            url_.query = std::string();
-            state_ = State::Query;
-        } else if (ch == '#') {
-            url_.fragment = std::string();
-            state_ = State::Fragment;
-        } else if (ch != kEof) {
-            url_.query.reset();
-            if (!starts_with_windows_drive_letter(from_pointer())) {
-                shorten_path();
-            } else {
-                url_.path.clear();
-            }
-            state_ = State::Path;
-            --pointer_;
-        }
+        continue_from_base_path(ch, starts_with_windows_drive_letter(from_pointer()));
         return Flow::Continue;
     }
     state_ = State::Path;

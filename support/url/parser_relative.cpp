@@ -37,6 +37,11 @@ Step Parser::relative() {
     url_.port = base_->port;
     url_.path = base_->path;
     url_.query = base_->query;
+    continue_from_base_path(ch, false);
+    return Flow::Continue;
+}
+
+void Parser::continue_from_base_path(int ch, bool drop_base_path) {
     if (ch == '?') {
         url_.query = std::string();
         state_ = State::Query;
@@ -45,11 +50,14 @@ Step Parser::relative() {
         state_ = State::Fragment;
     } else if (ch != kEof) {
         url_.query.reset();
-        shorten_path();
+        if (drop_base_path) {
+            url_.path.clear();
+        } else {
+            shorten_path();
+        }
         state_ = State::Path;
         --pointer_;
     }
-    return Flow::Continue;
 }
 
 Step Parser::relative_slash() {

@@ -115,34 +115,14 @@ class ConstructorStringParser {
                         --hostname_ipv6_bracket_depth_;
                     } else if (is_port_prefix() && hostname_ipv6_bracket_depth_ == 0) {
                         change_state(State::Port, 1);
-                    } else if (is_pathname_start()) {
-                        change_state(State::Pathname, 0);
-                    } else if (is_search_prefix()) {
-                        change_state(State::Search, 1);
-                    } else if (is_hash_prefix()) {
-                        change_state(State::Hash, 1);
+                    } else {
+                        change_state_at_later_component();
                     }
                     break;
                 case State::Port:
-                    if (is_pathname_start()) {
-                        change_state(State::Pathname, 0);
-                    } else if (is_search_prefix()) {
-                        change_state(State::Search, 1);
-                    } else if (is_hash_prefix()) {
-                        change_state(State::Hash, 1);
-                    }
-                    break;
                 case State::Pathname:
-                    if (is_search_prefix()) {
-                        change_state(State::Search, 1);
-                    } else if (is_hash_prefix()) {
-                        change_state(State::Hash, 1);
-                    }
-                    break;
                 case State::Search:
-                    if (is_hash_prefix()) {
-                        change_state(State::Hash, 1);
-                    }
+                    change_state_at_later_component();
                     break;
                 case State::Hash:
                 case State::Done:
@@ -188,6 +168,18 @@ class ConstructorStringParser {
             }
         }
         return false;
+    }
+
+    // The hostname, port, pathname and search each end where a later one of the pathname,
+    // search and hash starts.
+    void change_state_at_later_component() {
+        if (state_ < State::Pathname && is_pathname_start()) {
+            change_state(State::Pathname, 0);
+        } else if (state_ < State::Search && is_search_prefix()) {
+            change_state(State::Search, 1);
+        } else if (state_ < State::Hash && is_hash_prefix()) {
+            change_state(State::Hash, 1);
+        }
     }
 
     void change_state(State new_state, std::size_t skip) {

@@ -82,49 +82,34 @@ std::string check_url(const std::string& input, const json& output) {
     return {};
 }
 
+void run_case(const json& test, kandrel::url::wpt::Tally& tally) {
+    const std::string input = test["input"].get<std::string>();
+    const json& output = test["output"];
+    if (const auto newer = first_newer(input, output)) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "U+%04X is newer than Unicode %s of the tables (IDNA mapping %s)",
+                      static_cast<unsigned>(*newer),
+                      std::string(kandrel::url::unicode::unicode_version()).c_str(),
+                      std::string(kandrel::url::unicode::idna_mapping_version()).c_str());
+        tally.skip(input, text);
+        return;
+    }
+    if (input.empty()) {
+        // ToASCII gives "" here, which the URL Standard's domain to ASCII turns into
+        // failure; nor can a URL carry an empty domain.
+        tally.skip(input, "an empty domain is failure in the URL Standard");
+        return;
+    }
+    std::string problem = check_domain_to_ascii(input, output);
+    if (problem.empty()) {
+        problem = check_url(input, output);
+    }
+    tally.check(input, problem);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto dir = kandrel::url::wpt::data_dir(argc, argv);
-    if (!dir) {
-        return 2;
-    }
-    const auto data = kandrel::url::wpt::load(*dir / "IdnaTestV2.json");
-    if (!data) {
-        return 2;
-    }
-    kandrel::url::wpt::Tally tally;
-    for (const json& test : *data) {
-        if (test.is_string()) {
-            continue;
-        }
-        const std::string input = test["input"].get<std::string>();
-        const json& output = test["output"];
-        if (const auto newer = first_newer(input, output)) {
-            char text[128];
-            std::snprintf(text, sizeof text,
-                          "U+%04X is newer than Unicode %s of the tables (IDNA mapping %s)",
-                          static_cast<unsigned>(*newer),
-                          std::string(kandrel::url::unicode::unicode_version()).c_str(),
-                          std::string(kandrel::url::unicode::idna_mapping_version()).c_str());
-            tally.skip(input, text);
-            continue;
-        }
-        if (input.empty()) {
-            // ToASCII gives "" here, which the URL Standard's domain to ASCII turns into
-            // failure; nor can a URL carry an empty domain.
-            tally.skip(input, "an empty domain is failure in the URL Standard");
-            continue;
-        }
-        std::string problem = check_domain_to_ascii(input, output);
-        if (problem.empty()) {
-            problem = check_url(input, output);
-        }
-        if (problem.empty()) {
-            tally.pass();
-        } else {
-            tally.fail(input, problem);
-        }
-    }
-    return tally.finish("IdnaTestV2");
+    return kandrel::url::wpt::run_data_file(argc, argv, "IdnaTestV2", run_case);
 }

@@ -103,18 +103,37 @@ void Tally::skip(std::string_view input, std::string_view reason) {
     std::cout << "SKIP \"" << printable(input) << "\": " << printable(reason) << "\n";
 }
 
+void Tally::check(std::string_view input, std::string_view problem) {
+    if (problem.empty()) {
+        pass();
+    } else {
+        fail(input, problem);
+    }
+}
+
 int Tally::finish(std::string_view name) const {
     std::cout << name << ": " << passed_ << " passed, " << failed_ << " failed, " << skipped_
               << " skipped" << std::endl;
     return failed_ > 0 ? 1 : 0;
 }
 
-std::optional<std::filesystem::path> data_dir(int argc, char** argv) {
+int run_data_file(int argc, char** argv, std::string_view name,
+                  const std::function<void(const nlohmann::json& test, Tally& tally)>& run_case) {
     if (argc != 2) {
         std::cout << "usage: " << (argc > 0 ? argv[0] : "wpt") << " WPT_DATA_DIR\n";
-        return std::nullopt;
+        return 2;
     }
-    return std::filesystem::path(argv[1]);
+    const auto data = load(std::filesystem::path(argv[1]) / (std::string(name) + ".json"));
+    if (!data) {
+        return 2;
+    }
+    Tally tally;
+    for (const nlohmann::json& test : *data) {
+        if (!test.is_string()) {
+            run_case(test, tally);
+        }
+    }
+    return tally.finish(name);
 }
 
 }  // namespace kandrel::url::wpt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ class Tally {
     void pass() { ++passed_; }
     void fail(std::string_view input, std::string_view reason);
     void skip(std::string_view input, std::string_view reason);
+    // A pass when `problem` is empty, else a failure for that reason.
+    void check(std::string_view input, std::string_view problem);
     // Prints "<name>: P passed, F failed, S skipped" and returns the exit status.
     int finish(std::string_view name) const;
     int failed() const { return failed_; }
@@ -31,7 +34,10 @@ class Tally {
     int skipped_ = 0;
 };
 
-// The data folder from the first program argument.
-std::optional<std::filesystem::path> data_dir(int argc, char** argv);
+// A runner's whole run: each case of "<name>.json" in the data folder named by the one program
+// argument goes to `run_case` (section comments, which are plain strings, are passed over), then
+// the counts are printed. The exit status: 1 when a case failed, 2 when there is no data to run.
+int run_data_file(int argc, char** argv, std::string_view name,
+                  const std::function<void(const nlohmann::json& test, Tally& tally)>& run_case);
 
 }  // namespace kandrel::url::wpt

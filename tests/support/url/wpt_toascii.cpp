@@ -41,34 +41,19 @@ std::string check_setter(const std::string& input, const json& output, bool host
     return {};
 }
 
+void run_case(const json& test, kandrel::url::wpt::Tally& tally) {
+    const std::string input = test["input"].get<std::string>();
+    std::string problem = check_parse(input, test["output"]);
+    for (const bool hostname : {false, true}) {
+        if (problem.empty()) {
+            problem = check_setter(input, test["output"], hostname);
+        }
+    }
+    tally.check(input, problem);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto dir = kandrel::url::wpt::data_dir(argc, argv);
-    if (!dir) {
-        return 2;
-    }
-    const auto data = kandrel::url::wpt::load(*dir / "toascii.json");
-    if (!data) {
-        return 2;
-    }
-    kandrel::url::wpt::Tally tally;
-    for (const json& test : *data) {
-        if (test.is_string()) {
-            continue;
-        }
-        const std::string input = test["input"].get<std::string>();
-        std::string problem = check_parse(input, test["output"]);
-        for (const bool hostname : {false, true}) {
-            if (problem.empty()) {
-                problem = check_setter(input, test["output"], hostname);
-            }
-        }
-        if (problem.empty()) {
-            tally.pass();
-        } else {
-            tally.fail(input, problem);
-        }
-    }
-    return tally.finish("toascii");
+    return kandrel::url::wpt::run_data_file(argc, argv, "toascii", run_case);
 }

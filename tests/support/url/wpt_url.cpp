@@ -95,20 +95,5 @@ void run_case(const json& test, kandrel::url::wpt::Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto dir = kandrel::url::wpt::data_dir(argc, argv);
-    if (!dir) {
-        return 2;
-    }
-    const auto data = kandrel::url::wpt::load(*dir / "urltestdata.json");
-    if (!data) {
-        return 2;
-    }
-    kandrel::url::wpt::Tally tally;
-    for (const json& test : *data) {
-        if (test.is_string()) {
-            continue;  // a section comment
-        }
-        run_case(test, tally);
-    }
-    return tally.finish("urltestdata");
+    return kandrel::url::wpt::run_data_file(argc, argv, "urltestdata", run_case);
 }
