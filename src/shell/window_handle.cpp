@@ -39,20 +39,29 @@ WindowResult<void> WindowHandle::request(Request request) const {
     return {};
 }
 
+namespace {
+
+// The query's answer from the window, on the event-loop thread; a window that is gone gives no
+// answer.
+template <class T>
+WindowResult<T> ask_window(Window* window,
+                           std::move_only_function<PlatformResult<T>(Window&)>& query) {
+    if (window == nullptr) {
+        return std::unexpected(WindowError::receive_failed());
+    }
+    auto answer = query(*window);
+    if (!answer) {
+        return std::unexpected(WindowError{std::move(answer.error().message)});
+    }
+    return std::move(*answer);
+}
+
+}  // namespace
+
 template <class T>
 void WindowHandle::query_then(Query<T> query, Then<T> then) const {
     if (runtime_->loop->is_loop_thread()) {
-        Window* window = runtime_->window(id_);
-        if (window == nullptr) {
-            then(std::unexpected(WindowError::receive_failed()));
-            return;
-        }
-        auto answer = query(*window);
-        if (!answer) {
-            then(std::unexpected(WindowError{std::move(answer.error().message)}));
-            return;
-        }
-        then(std::move(*answer));
+        then(ask_window<T>(runtime_->window(id_), query));
         return;
     }
     detail::QueryPoster<T> poster{std::move(then)};
@@ -60,12 +69,7 @@ void WindowHandle::query_then(Query<T> query, Then<T> then) const {
     poster.posted(runtime_->loop->post([runtime = runtime_, id = id_, query = std::move(query),
                                         answer = poster.answer()]() mutable {
         if (Window* window = runtime->window(id)) {
-            auto result = query(*window);
-            if (!result) {
-                answer.send(std::unexpected(WindowError{std::move(result.error().message)}));
-                return;
-            }
-            answer.send(std::move(*result));
+            answer.send(ask_window<T>(window, query));
         }
     }));
 }
@@ -73,15 +77,7 @@ void WindowHandle::query_then(Query<T> query, Then<T> then) const {
 template <class T>
 WindowResult<T> WindowHandle::query(Query<T> query) const {
     if (runtime_->loop->is_loop_thread()) {
-        Window* window = runtime_->window(id_);
-        if (window == nullptr) {
-            return std::unexpected(WindowError::receive_failed());
-        }
-        auto answer = query(*window);
-        if (!answer) {
-            return std::unexpected(WindowError{std::move(answer.error().message)});
-        }
-        return std::move(*answer);
+        return ask_window<T>(runtime_->window(id_), query);
     }
     auto [sender, receiver] = make_one_shot<WindowResult<T>>();
     query_then<T>(std::move(query), [reply = std::move(sender)](WindowResult<T>&& result) mutable {
