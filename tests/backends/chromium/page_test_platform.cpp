@@ -1,33 +1,21 @@
 #include "tests/backends/chromium/page_test_platform.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "src/backends/chromium/chromium_web_view.hpp"
 #include "src/backends/chromium/json_members.hpp"
+#include "src/ipc/http_headers.hpp"
 #include "src/ipc/request_path.hpp"
+#include "support/text/ascii_case.hpp"
 
 namespace kandrel::chromium::testing {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out{text};
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // The first header of that name, in any letter case; empty when there is none.
 std::string header_value(const std::vector<platform::HttpHeader>& headers, std::string_view name) {
-    const std::string wanted = lowered(name);
-    for (const platform::HttpHeader& header : headers) {
-        if (lowered(header.name) == wanted) {
-            return header.value;
-        }
-    }
-    return {};
+    const platform::HttpHeader* found = ipc::find_header(headers, name);
+    return found != nullptr ? found->value : std::string{};
 }
 
 // The call itself, or the preflight that asks leave to send its headers.
@@ -36,8 +24,8 @@ bool asks_to_fail(const platform::HttpRequest& request) {
         return true;
     }
     return request.method == "OPTIONS" &&
-           lowered(header_value(request.headers, "Access-Control-Request-Headers"))
-                   .find(lowered(fail_header)) != std::string::npos;
+           text::ascii_lowercase(header_value(request.headers, "Access-Control-Request-Headers"))
+                   .find(text::ascii_lowercase(fail_header)) != std::string::npos;
 }
 
 platform::CustomSchemeHandler observed_scheme(platform::CustomSchemeHandler inner,
