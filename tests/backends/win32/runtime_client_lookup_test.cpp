@@ -1,7 +1,7 @@
-// The WebView2 runtime found without Microsoft's loader: the version syntax, the registry entries
-// for the machine and the user, WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, and an environment created
-// through the stand-in runtime's client library. The entries are written into this run's own Wine
-// prefix and removed again.
+// The WebView2 runtime found without Microsoft's loader: the version syntax and the oldest version
+// taken, the registry entries (ClientState and Clients, for the machine and the user),
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, and an environment created through the stand-in runtime's
+// client library. The entries are written into this run's own Wine prefix and removed again.
 
 #include "src/backends/win32/webview2/runtime_client_lookup.hpp"
 
@@ -29,15 +29,17 @@ using kandrel::win32::testing::check_equal;
 
 constexpr wchar_t lookup_version[] = L"143.0.3650.58";
 
-std::wstring lookup_key_path(const wchar_t* software) {
-    return std::wstring{software} + L"\\Microsoft\\EdgeUpdate\\Clients\\" + wv::runtime_product_id;
+std::wstring lookup_key_path(const wchar_t* software, const wchar_t* branch) {
+    return std::wstring{software} + L"\\Microsoft\\EdgeUpdate\\" + branch + L"\\" +
+           wv::runtime_product_id;
 }
 
-// One client entry of the runtime, removed when it goes.
+// One entry of the runtime under Clients (or ClientState), removed when it goes.
 class LookupEntry {
   public:
-    LookupEntry(HKEY root, REGSAM view) : root_{root}, view_{view} {
-        path_ = lookup_key_path(root == HKEY_LOCAL_MACHINE ? L"SOFTWARE" : L"Software");
+    LookupEntry(HKEY root, REGSAM view, const wchar_t* branch = L"Clients")
+        : root_{root}, view_{view} {
+        path_ = lookup_key_path(root == HKEY_LOCAL_MACHINE ? L"SOFTWARE" : L"Software", branch);
         created_ = RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view_,
                                    nullptr, &key_, nullptr) == ERROR_SUCCESS;
         check(created_, "the test can write the runtime's entry");
@@ -248,6 +250,132 @@ KANDREL_TEST(runtime_entry_for_the_machine_comes_first_from_the_32_bit_view) {
         machine.text(L"pv", lookup_version).text(L"location", lookup_location().native());
         const auto client = wv::find_runtime_client();
         check(!client, "an entry in the 64-bit view is not read, saw " + lookup_found(client));
+    }
+}
+
+KANDREL_TEST(runtime_versions_older_than_the_minimum_are_not_taken) {
+    for (const wchar_t* version : {wv::runtime_minimum_version, L"137.0.3296.45", L"137.0.3297.0",
+                                   L"137.1.0.0", L"138.0.0.0", L"1000.0.0.0", lookup_version}) {
+        check(wv::is_supported_runtime_version(version),
+              kandrel::win32::to_utf8(version) + " is taken");
+    }
+    // Compared as numbers: "99" and "1000" are not placed by their first digits.
+    for (const wchar_t* text : {L"137.0.3296.43", L"137.0.3295.65535", L"136.65535.65535.65535",
+                                L"99.0.9999.0", L"0.0.0.0", L"137.0.3296", L""}) {
+        check(!wv::is_supported_runtime_version(text),
+              "\"" + kandrel::win32::to_utf8(text) + "\" is not taken");
+    }
+}
+
+// ClientState's "EBWebView" names the version folder; it comes before every Clients entry, the
+// machine's before the user's, and a place that names no usable runtime is passed over.
+KANDREL_TEST(runtime_client_state_entry_comes_before_the_clients_entries) {
+    const LookupVariable no_folder{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt};
+    const fs::path build_version = lookup_location() / lookup_version;
+    const fs::path library = lookup_library_under(build_version);
+    constexpr wchar_t newer[] = L"144.0.3719.77";
+    constexpr wchar_t too_old[] = L"137.0.3296.43";
+    const LookupFolder other;
+    lookup_place_library(library, other.path() / newer);
+    const LookupFolder old;
+    lookup_place_library(library, old.path() / too_old);
+    const LookupFolder empty;
+    fs::create_directories(empty.path() / newer);
+
+    struct Case {
+        const char* what;
+        std::optional<std::wstring> machine_state;  // the machine's EBWebView (32-bit view)
+        std::optional<std::wstring> user_state;     // the user's EBWebView
+        const wchar_t* clients_version;             // the machine's pv and location, or none
+        std::optional<std::wstring> clients_location;
+        std::optional<fs::path> found;  // the version folder found, or no runtime
+        const wchar_t* found_version;
+    };
+    const Case cases[] = {
+        {"the user's ClientState alone", std::nullopt, build_version.native(), nullptr,
+         std::nullopt, build_version, lookup_version},
+        {"the machine's ClientState alone", build_version.native(), std::nullopt, nullptr,
+         std::nullopt, build_version, lookup_version},
+        {"the machine's ClientState before the user's", (other.path() / newer).native(),
+         build_version.native(), nullptr, std::nullopt, other.path() / newer, newer},
+        {"the user's ClientState before the machine's Clients, which names another version",
+         std::nullopt, (other.path() / newer).native(), lookup_version, lookup_location().native(),
+         other.path() / newer, newer},
+        {"a ClientState folder without the library falls back to Clients", std::nullopt,
+         (empty.path() / newer).native(), lookup_version, lookup_location().native(), build_version,
+         lookup_version},
+        {"a ClientState version older than the minimum falls back to Clients", std::nullopt,
+         (old.path() / too_old).native(), lookup_version, lookup_location().native(), build_version,
+         lookup_version},
+        {"a Clients version older than the minimum", std::nullopt, std::nullopt, too_old,
+         old.path().native(), std::nullopt, nullptr},
+        {"a trailing separator after the version folder", std::nullopt,
+         build_version.native() + L"\\", nullptr, std::nullopt, build_version, lookup_version},
+        {"a relative version folder", std::nullopt,
+         std::wstring{L"fake-runtime\\"} + lookup_version, nullptr, std::nullopt, std::nullopt,
+         nullptr},
+        {"a folder whose last part is no version", std::nullopt, lookup_location().native(),
+         nullptr, std::nullopt, std::nullopt, nullptr},
+        {"an empty folder text", std::nullopt, L"", nullptr, std::nullopt, std::nullopt, nullptr},
+    };
+    for (const Case& entry : cases) {
+        std::optional<LookupEntry> machine_state;
+        std::optional<LookupEntry> user_state;
+        std::optional<LookupEntry> clients;
+        if (entry.machine_state) {
+            machine_state.emplace(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"ClientState")
+                .text(L"EBWebView", *entry.machine_state);
+        }
+        if (entry.user_state) {
+            user_state.emplace(HKEY_CURRENT_USER, 0, L"ClientState")
+                .text(L"EBWebView", *entry.user_state);
+        }
+        if (entry.clients_version != nullptr) {
+            clients.emplace(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY)
+                .text(L"pv", entry.clients_version)
+                .text(L"location", entry.clients_location.value_or(L""));
+        }
+        const auto client = wv::find_runtime_client();
+        if (entry.found) {
+            check_equal(lookup_found(client),
+                        lookup_expected(*entry.found, entry.found_version, "evergreen"),
+                        entry.what);
+        } else {
+            check(!client, std::string{entry.what} + ": no runtime, saw " + lookup_found(client));
+        }
+    }
+}
+
+KANDREL_TEST(runtime_look_up_names_why_each_place_was_passed_over) {
+    const LookupVariable no_folder{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt};
+    const LookupFolder old;
+    lookup_place_library(lookup_library_under(lookup_location() / lookup_version),
+                         old.path() / L"137.0.3296.43");
+    const LookupFolder empty;
+    LookupEntry user_state{HKEY_CURRENT_USER, 0, L"ClientState"};
+    user_state.text(L"EBWebView", (old.path() / L"137.0.3296.43").native());
+    LookupEntry machine_clients{HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY};
+    machine_clients.text(L"pv", lookup_version).text(L"location", empty.path().native());
+    LookupEntry user_clients{HKEY_CURRENT_USER, 0};
+    user_clients.text(L"pv", L"0.0.0.0");
+
+    const auto client = wv::find_runtime_client();
+    const std::string message =
+        client ? std::string{"found "} + lookup_found(client) : client.error().message;
+    std::size_t at = 0;
+    for (const std::string& part :
+         {std::string{"no WebView2 Runtime found: the machine's ClientState entry: "},
+          std::string{"; the user's ClientState entry: EBWebView's version 137.0.3296.43 is older "
+                      "than 137.0.3296.44; the machine's Clients entry: "} +
+              kandrel::win32::to_utf8(
+                  lookup_library_under(empty.path() / lookup_version).native()) +
+              ": ",
+          std::string{"; the user's Clients entry: pv 0.0.0.0: the runtime was uninstalled"}}) {
+        const std::size_t found = message.find(part, at);
+        if (!check(found != std::string::npos, "the error holds \"" + part + "\": " + message)) {
+            return;
+        }
+        at = found + part.size();
     }
 }
 

@@ -79,6 +79,9 @@ KANDREL_TEST(web_view_runtime_is_found_only_when_the_loader_says_so) {
     check(!kandrel::win32::detect_web_view_runtime(), "no loader: no runtime");
     check(detect_with_loader(L"loader-installed"), "a loader that reports a runtime");
     check(!detect_with_loader(L"loader-missing"), "a loader that reports none");
+    check(!detect_with_loader(L"loader-null-version"), "a loader that succeeds with no version");
+    check(!detect_with_loader(L"loader-empty-version"),
+          "a loader that succeeds with an empty version");
     check(!detect_with_loader(L"loader-without-export"), "a loader without the call");
     check(!kandrel::win32::detect_web_view_runtime(), "each check loads the loader anew");
 }

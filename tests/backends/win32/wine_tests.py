@@ -3,7 +3,9 @@
 
     wine_tests.py unit EXE                          the Win32 layer's self-checking test program
     wine_tests.py resources KANDREL_EXE ICO MANIFEST  the executable's resources, read from the file
-    wine_tests.py program KANDREL_EXE PROBE_EXE     kandrel.exe as a user starts it under Wine
+    wine_tests.py program KANDREL_EXE PROBE_EXE NULL_VERSION_LOADER_DLL
+                                                    kandrel.exe as a user starts it under Wine, and
+                                                    beside a loader that finds no runtime
     wine_tests.py webview KANDREL_EXE FAKE_DLL FAKE_RUNTIME_DLL
                                                     kandrel.exe's whole road with the stand-in runtime,
                                                     through the loader and through the registry
@@ -442,10 +444,39 @@ def second_start(prefix, exe, first):
     return code, elapsed, appeared, second.standard_error()
 
 
-def run_program(exe, probe_exe):
+def check_loader_without_version(prefix, exe, loader):
+    """kandrel.exe beside a loader whose version call succeeds but hands back no version, as
+    Microsoft's may without a runtime: the missing-runtime dialog, once, then a quiet end."""
+    beside = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-null-version-"))
+    try:
+        shutil.copy2(exe, beside / "kandrel.exe")
+        shutil.copy2(loader, beside / "WebView2Loader.dll")
+        run = Run(prefix, beside / "kandrel.exe")
+        try:
+            shown = wait_for(lambda: dialogs(prefix.env) or run.process.poll() is not None, 120,
+                             'the dialog "Error" or the end of the run')
+            expect(shown is not True, "beside a loader that reports no version: the dialog",
+                   run.process.returncode)
+            time.sleep(1)
+            found = dialogs(prefix.env)
+            expect(len(found) == 1, 'exactly one dialog titled "Error"', found)
+            close_dialog(prefix.env, found[0], "Return")
+            code = run.wait(60)
+        finally:
+            run.kill()
+        expect(code == 0 and run.standard_error() == b"",
+               "after OK the run ends with 0 and nothing on standard error",
+               (code, run.standard_error()))
+    finally:
+        shutil.rmtree(beside, ignore_errors=True)
+
+
+def run_program(exe, probe_exe, null_version_loader):
     exe = pathlib.Path(exe)
-    if not exe.exists():
-        raise Failure(f"{exe} was not built")
+    null_version_loader = pathlib.Path(null_version_loader)
+    for needed in (exe, null_version_loader):
+        if not needed.exists():
+            raise Failure(f"{needed} was not built")
     class_name, title = IDENTIFIER + "-sic", IDENTIFIER + "-siw"
     with VirtualDisplay() as display, WinePrefix(display) as prefix:
         state = prefix.roaming_folder() / IDENTIFIER / STATE_FILE
@@ -513,6 +544,8 @@ def run_program(exe, probe_exe):
             expect(not stale.exists() and unrelated.exists(),
                    "the save at the end removed the stale temporary file, and only that one",
                    sorted(p.name for p in state.parent.iterdir()))
+
+            check_loader_without_version(prefix, exe, null_version_loader)
         finally:
             for run in runs:
                 run.kill()
@@ -1139,6 +1172,7 @@ def main():
     program = commands.add_parser("program")
     program.add_argument("exe")
     program.add_argument("probe")
+    program.add_argument("null_version_loader")
     webview = commands.add_parser("webview")
     webview.add_argument("exe")
     webview.add_argument("fake_dll")
@@ -1159,7 +1193,7 @@ def main():
         elif args.command == "resources":
             run_resources(args.exe, args.ico, args.manifest)
         elif args.command == "program":
-            run_program(args.exe, args.probe)
+            run_program(args.exe, args.probe, args.null_version_loader)
         elif args.command == "lifecycle":
             run_lifecycle(args.exe, args.fake_dll, args.probe)
         else:

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,57 @@ namespace {
 using platform::PlatformError;
 using platform::PlatformResult;
 
-std::wstring runtime_clients_key_path(const wchar_t* software) {
-    return std::wstring{software} + L"\\Microsoft\\EdgeUpdate\\Clients\\" + runtime_product_id;
+// `branch` is "Clients" or "ClientState".
+std::wstring runtime_key_path(const wchar_t* software, const wchar_t* branch) {
+    return std::wstring{software} + L"\\Microsoft\\EdgeUpdate\\" + branch + L"\\" +
+           runtime_product_id;
+}
+
+// The four parts of a runtime version, or nothing for a text that is not one.
+std::optional<std::array<std::uint32_t, 4>> runtime_version_parts(std::wstring_view text) noexcept {
+    std::array<std::uint32_t, 4> parts{};
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (;;) {
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        while (at < text.size() && text[at] >= L'0' && text[at] <= L'9' && digits < 6) {
+            value = value * 10 + static_cast<std::uint32_t>(text[at] - L'0');
+            ++digits;
+            ++at;
+        }
+        if (digits == 0 || value > 0xFFFF) {
+            return std::nullopt;
+        }
+        parts[count++] = value;
+        if (at == text.size()) {
+            if (count != parts.size()) {
+                return std::nullopt;
+            }
+            return parts;
+        }
+        if (text[at] != L'.' || count == parts.size()) {
+            return std::nullopt;
+        }
+        ++at;
+    }
+}
+
+// Why `version`, read from `source`, names no runtime to use; nothing when it names one.
+std::optional<PlatformError> runtime_version_refusal(const std::string& source,
+                                                     const std::wstring& version) {
+    // Checked before it becomes part of a path: a version names one folder, nothing else.
+    if (!is_runtime_version(version)) {
+        return PlatformError{source + " \"" + to_utf8(version) + "\" is not a version"};
+    }
+    if (version == L"0.0.0.0") {
+        return PlatformError{source + " 0.0.0.0: the runtime was uninstalled"};
+    }
+    if (!is_supported_runtime_version(version)) {
+        return PlatformError{source + " " + to_utf8(version) + " is older than " +
+                             to_utf8(runtime_minimum_version)};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::wstring> runtime_environment_text(const wchar_t* name) {
@@ -124,31 +174,52 @@ PlatformResult<RuntimeClient> fixed_version_client(const std::wstring& folder_te
     if (!version) {
         return std::unexpected(std::move(version.error()));
     }
-    if (!is_runtime_version(*version) || *version == L"0.0.0.0") {
-        return std::unexpected(
-            PlatformError{to_utf8(library->native()) + " has the version " + to_utf8(*version)});
+    if (auto refusal = runtime_version_refusal(to_utf8(library->native()) + " version", *version)) {
+        return std::unexpected(std::move(*refusal));
     }
     return RuntimeClient{std::move(*library), std::move(*version), RuntimeKind::fixed_version};
 }
 
-PlatformResult<RuntimeClient> registered_client(HKEY root, const std::wstring& path, REGSAM view) {
-    auto key = RegistryKey::open(root, path, view);
-    if (!key) {
-        return std::unexpected(std::move(key.error()));
+// ClientState's "EBWebView": the version folder itself, ...\<version>.
+PlatformResult<RuntimeClient> client_from_client_state(const RegistryKey& key) {
+    auto folder_text = key.text(L"EBWebView");
+    if (!folder_text) {
+        folder_text.error().message = "EBWebView: " + folder_text.error().message;
+        return std::unexpected(std::move(folder_text.error()));
     }
-    auto version = key->text(L"pv");
+    // A trailing separator still names the version folder.
+    std::wstring trimmed = *folder_text;
+    while (!trimmed.empty() && (trimmed.back() == L'\\' || trimmed.back() == L'/')) {
+        trimmed.pop_back();
+    }
+    const platform::Path folder{trimmed};
+    // A relative folder would depend on the current directory.
+    if (!folder.is_absolute()) {
+        return std::unexpected(
+            PlatformError{"EBWebView \"" + to_utf8(*folder_text) + "\" is not an absolute path"});
+    }
+    std::wstring version = folder.filename().native();
+    if (auto refusal = runtime_version_refusal("EBWebView's version", version)) {
+        return std::unexpected(std::move(*refusal));
+    }
+    auto library = runtime_library_in(folder);
+    if (!library) {
+        return std::unexpected(std::move(library.error()));
+    }
+    return RuntimeClient{std::move(*library), std::move(version), RuntimeKind::evergreen};
+}
+
+// Clients' "pv" and "location": the version and the folder that holds the version folders.
+PlatformResult<RuntimeClient> client_from_clients(const RegistryKey& key) {
+    auto version = key.text(L"pv");
     if (!version) {
         version.error().message = "pv: " + version.error().message;
         return std::unexpected(std::move(version.error()));
     }
-    // Checked before it becomes part of a path: a version names one folder, nothing else.
-    if (!is_runtime_version(*version)) {
-        return std::unexpected(PlatformError{"pv \"" + to_utf8(*version) + "\" is not a version"});
+    if (auto refusal = runtime_version_refusal("pv", *version)) {
+        return std::unexpected(std::move(*refusal));
     }
-    if (*version == L"0.0.0.0") {
-        return std::unexpected(PlatformError{"pv 0.0.0.0: the runtime was uninstalled"});
-    }
-    auto location = key->text(L"location");
+    auto location = key.text(L"location");
     if (!location) {
         location.error().message = "location: " + location.error().message;
         return std::unexpected(std::move(location.error()));
@@ -169,28 +240,12 @@ PlatformResult<RuntimeClient> registered_client(HKEY root, const std::wstring& p
 }  // namespace
 
 bool is_runtime_version(std::wstring_view text) noexcept {
-    int parts = 0;
-    std::size_t at = 0;
-    for (;;) {
-        std::uint32_t value = 0;
-        std::size_t digits = 0;
-        while (at < text.size() && text[at] >= L'0' && text[at] <= L'9' && digits < 6) {
-            value = value * 10 + static_cast<std::uint32_t>(text[at] - L'0');
-            ++digits;
-            ++at;
-        }
-        if (digits == 0 || value > 0xFFFF) {
-            return false;
-        }
-        ++parts;
-        if (at == text.size()) {
-            return parts == 4;
-        }
-        if (text[at] != L'.' || parts == 4) {
-            return false;
-        }
-        ++at;
-    }
+    return runtime_version_parts(text).has_value();
+}
+
+bool is_supported_runtime_version(std::wstring_view text) noexcept {
+    const auto parts = runtime_version_parts(text);
+    return parts && *parts >= *runtime_version_parts(runtime_minimum_version);
 }
 
 PlatformResult<RuntimeClient> find_runtime_client() {
@@ -203,24 +258,34 @@ PlatformResult<RuntimeClient> find_runtime_client() {
         }
         return client;
     }
-    struct Entry {
-        const char* whose;
+    struct Place {
+        const char* what;
         HKEY root;
         const wchar_t* software;
         REGSAM view;
+        const wchar_t* branch;
+        PlatformResult<RuntimeClient> (*read)(const RegistryKey&);
     };
-    const std::array<Entry, 2> entries{{
-        {"the machine's entry", HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_WOW64_32KEY},
-        {"the user's entry", HKEY_CURRENT_USER, L"Software", 0},
+    const std::array<Place, 4> places{{
+        {"the machine's ClientState entry", HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_WOW64_32KEY,
+         L"ClientState", client_from_client_state},
+        {"the user's ClientState entry", HKEY_CURRENT_USER, L"Software", 0, L"ClientState",
+         client_from_client_state},
+        {"the machine's Clients entry", HKEY_LOCAL_MACHINE, L"SOFTWARE", KEY_WOW64_32KEY,
+         L"Clients", client_from_clients},
+        {"the user's Clients entry", HKEY_CURRENT_USER, L"Software", 0, L"Clients",
+         client_from_clients},
     }};
     std::string passed_over;
-    for (const Entry& entry : entries) {
-        auto client =
-            registered_client(entry.root, runtime_clients_key_path(entry.software), entry.view);
+    for (const Place& place : places) {
+        auto key = RegistryKey::open(place.root, runtime_key_path(place.software, place.branch),
+                                     place.view);
+        auto client = key ? place.read(*key)
+                          : PlatformResult<RuntimeClient>{std::unexpect, std::move(key.error())};
         if (client) {
             return client;
         }
-        passed_over += (passed_over.empty() ? "" : "; ") + std::string{entry.whose} + ": " +
+        passed_over += (passed_over.empty() ? "" : "; ") + std::string{place.what} + ": " +
                        client.error().message;
     }
     return std::unexpected(PlatformError{"no WebView2 Runtime found: " + passed_over});

@@ -20,20 +20,30 @@ struct RuntimeClient {
     RuntimeKind kind = RuntimeKind::evergreen;
 };
 
+// The oldest runtime our own look-up takes: the one Microsoft names as required by the SDK release
+// that brought the newest interface declared in webview2_interfaces.hpp
+// (ICoreWebView2ControllerOptions3, SDK 1.0.3296.44).
+inline constexpr wchar_t runtime_minimum_version[] = L"137.0.3296.44";
+
 // Four dotted decimal numbers of at most 65535 each (a version's parts are 16-bit), nothing
 // else: what the runtime's updater writes as its version, and what names the version's folder.
 [[nodiscard]] bool is_runtime_version(std::wstring_view text) noexcept;
+
+// A runtime version at or above runtime_minimum_version, compared part by part as numbers.
+[[nodiscard]] bool is_supported_runtime_version(std::wstring_view text) noexcept;
 
 // The client library of the runtime to use:
 // - with WEBVIEW2_BROWSER_EXECUTABLE_FOLDER set (not empty), that folder alone, a fixed-version
 //   runtime (a relative path counts from the program's folder); its version is the library's
 //   product version;
-// - otherwise the runtime's client entry in the EdgeUpdate keys, for the machine (the 32-bit
-//   registry view) and then for the user: "pv" its version and "location" its installation
-//   folder, the library under location\pv.
-// An entry whose version is not a version (or 0.0.0.0, what an uninstall leaves), whose location
-// is not an absolute path, or whose folder lacks the library counts as no runtime; the error
-// says why each place was passed over.
+// - otherwise the runtime's EdgeUpdate keys, each the machine's (the 32-bit registry view)
+//   before the user's, the order Microsoft documents for its loader: first "EBWebView" under
+//   ClientState, the runtime's version folder, whose last part is its version (what that loader
+//   reads); then "pv" (the version) and "location" (the installation folder) under Clients, the
+//   library under location\pv.
+// A place whose version is not a version, is 0.0.0.0 (what an uninstall leaves) or is older than
+// runtime_minimum_version, whose folder is not an absolute path, or whose folder lacks the
+// library is passed over for the next; the error says why each place was passed over.
 [[nodiscard]] platform::PlatformResult<RuntimeClient> find_runtime_client();
 
 }  // namespace kandrel::win32::webview2

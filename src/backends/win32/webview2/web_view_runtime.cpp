@@ -8,6 +8,7 @@
 
 #include "src/backends/win32/system/module_function.hpp"
 #include "src/backends/win32/system/unique_handle.hpp"
+#include "src/backends/win32/webview2/co_task_text.hpp"
 #include "src/backends/win32/webview2/runtime_client_lookup.hpp"
 #include "src/backends/win32/webview2/webview2_loader.hpp"
 
@@ -21,10 +22,11 @@ bool detect_web_view_runtime() {
         if (available_version == nullptr) {
             return false;
         }
-        wchar_t* version = nullptr;
-        const HRESULT result = available_version(nullptr, &version);
-        CoTaskMemFree(version);
-        return SUCCEEDED(result);
+        wchar_t* text = nullptr;
+        const HRESULT result = available_version(nullptr, &text);
+        const webview2::CoTaskText version{text};
+        // The loader may succeed without a runtime and hand back no version.
+        return SUCCEEDED(result) && version && version.get()[0] != L'\0';
     }
     return webview2::find_runtime_client().has_value();
 }

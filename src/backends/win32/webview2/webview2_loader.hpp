@@ -1,8 +1,8 @@
 #pragma once
 // What creates the WebView2 environment, found at run time (nothing of it is linked): Microsoft's
-// loader, WebView2Loader.dll, when the program finds it (beside the executable first, then on the
-// system's search path); otherwise the installed runtime's own client library, found as that
-// loader finds it (runtime_client_lookup.hpp).
+// loader, WebView2Loader.dll, when the program finds it (beside the executable first, then in the
+// system folder, System32; never on PATH or in the current directory); otherwise the installed
+// runtime's own client library, found as that loader finds it (runtime_client_lookup.hpp).
 
 // clang-format off
 #include <windows.h>
