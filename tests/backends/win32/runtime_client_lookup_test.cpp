@@ -254,14 +254,14 @@ KANDREL_TEST(runtime_entry_for_the_machine_comes_first_from_the_32_bit_view) {
 }
 
 KANDREL_TEST(runtime_versions_older_than_the_minimum_are_not_taken) {
-    for (const wchar_t* version : {wv::runtime_minimum_version, L"137.0.3296.45", L"137.0.3297.0",
-                                   L"137.1.0.0", L"138.0.0.0", L"1000.0.0.0", lookup_version}) {
+    for (const wchar_t* version : {wv::runtime_minimum_version, L"86.0.616.1", L"86.0.617.0",
+                                   L"86.1.0.0", L"87.0.0.0", L"1000.0.0.0", lookup_version}) {
         check(wv::is_supported_runtime_version(version),
               kandrel::win32::to_utf8(version) + " is taken");
     }
-    // Compared as numbers: "99" and "1000" are not placed by their first digits.
-    for (const wchar_t* text : {L"137.0.3296.43", L"137.0.3295.65535", L"136.65535.65535.65535",
-                                L"99.0.9999.0", L"0.0.0.0", L"137.0.3296", L""}) {
+    // Compared as numbers: "9" and "86", "1000" and "87" are not placed by their first digits.
+    for (const wchar_t* text : {L"86.0.615.65535", L"86.0.615.0", L"85.65535.65535.65535",
+                                L"9.0.9999.0", L"0.0.0.0", L"86.0.616", L""}) {
         check(!wv::is_supported_runtime_version(text),
               "\"" + kandrel::win32::to_utf8(text) + "\" is not taken");
     }
@@ -274,7 +274,7 @@ KANDREL_TEST(runtime_client_state_entry_comes_before_the_clients_entries) {
     const fs::path build_version = lookup_location() / lookup_version;
     const fs::path library = lookup_library_under(build_version);
     constexpr wchar_t newer[] = L"144.0.3719.77";
-    constexpr wchar_t too_old[] = L"137.0.3296.43";
+    constexpr wchar_t too_old[] = L"86.0.615.100";
     const LookupFolder other;
     lookup_place_library(library, other.path() / newer);
     const LookupFolder old;
@@ -350,10 +350,10 @@ KANDREL_TEST(runtime_look_up_names_why_each_place_was_passed_over) {
     const LookupVariable no_folder{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt};
     const LookupFolder old;
     lookup_place_library(lookup_library_under(lookup_location() / lookup_version),
-                         old.path() / L"137.0.3296.43");
+                         old.path() / L"86.0.615.100");
     const LookupFolder empty;
     LookupEntry user_state{HKEY_CURRENT_USER, 0, L"ClientState"};
-    user_state.text(L"EBWebView", (old.path() / L"137.0.3296.43").native());
+    user_state.text(L"EBWebView", (old.path() / L"86.0.615.100").native());
     LookupEntry machine_clients{HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY};
     machine_clients.text(L"pv", lookup_version).text(L"location", empty.path().native());
     LookupEntry user_clients{HKEY_CURRENT_USER, 0};
@@ -365,8 +365,8 @@ KANDREL_TEST(runtime_look_up_names_why_each_place_was_passed_over) {
     std::size_t at = 0;
     for (const std::string& part :
          {std::string{"no WebView2 Runtime found: the machine's ClientState entry: "},
-          std::string{"; the user's ClientState entry: EBWebView's version 137.0.3296.43 is older "
-                      "than 137.0.3296.44; the machine's Clients entry: "} +
+          std::string{"; the user's ClientState entry: EBWebView's version 86.0.615.100 is older "
+                      "than 86.0.616.0; the machine's Clients entry: "} +
               kandrel::win32::to_utf8(
                   lookup_library_under(empty.path() / lookup_version).native()) +
               ": ",

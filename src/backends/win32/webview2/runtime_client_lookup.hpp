@@ -20,10 +20,10 @@ struct RuntimeClient {
     RuntimeKind kind = RuntimeKind::evergreen;
 };
 
-// The oldest runtime our own look-up takes: the one Microsoft names as required by the SDK release
-// that brought the newest interface declared in webview2_interfaces.hpp
-// (ICoreWebView2ControllerOptions3, SDK 1.0.3296.44).
-inline constexpr wchar_t runtime_minimum_version[] = L"137.0.3296.44";
+// The oldest runtime our own look-up takes: the one Microsoft's release loaders require. Every
+// interface of webview2_interfaces.hpp beyond the first versions is optional here (a runtime
+// without it skips that step), so a newer floor would only refuse runtimes that work.
+inline constexpr wchar_t runtime_minimum_version[] = L"86.0.616.0";
 
 // Four dotted decimal numbers of at most 65535 each (a version's parts are 16-bit), nothing
 // else: what the runtime's updater writes as its version, and what names the version's folder.
