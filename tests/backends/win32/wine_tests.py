@@ -526,7 +526,10 @@ BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtec
 WRONG_KEY = "wrong-key-0123456789"
 # What the stand-in journals when the program misuses it.
 FAULTS = ("wrong thread", "unexpected ", "deferral completed twice", "request hook failed",
-          "play list", "no dispatcher")
+          "play list", "no dispatcher",
+          # A request of the program's schemes let go without a response: it goes on to the
+          # network.
+          "no answer (deferral completed without a response)", "no answer (none given)")
 QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
@@ -613,6 +616,17 @@ FIRST_RUN = "\n".join([
 ])
 # The second run's: the restored window at start, then close.
 SECOND_RUN = "\n".join(["wait 1000", "state", page_request("plugin:window|close", 1), ""])
+
+
+# Calls answered later (a window command, from a worker) and at once (a wrong method), then
+# close.
+REFUSED_RUN = "\n".join([
+    "wait 300",
+    page_request("plugin:window|is_maximized", 1),
+    page_request("plugin:window|minimize", 3, method="GET"),
+    page_request("plugin:window|close", 5),
+    "",
+])
 
 
 class FakeRun:
@@ -962,6 +976,41 @@ def check_runs_without_loader(prefix, exe, fake_runtime, first):
         shutil.rmtree(alone, ignore_errors=True)
 
 
+def check_refused_responses(prefix, folder):
+    """A runtime that will not make the program's responses: refused once, the fixed 500
+    reaches the page; refused always, the request is held, its deferral never completed, so
+    that nothing goes on to the network."""
+    once = FakeRun(prefix, folder, "refused-once", REFUSED_RUN,
+                   KANDREL_FAKE_WEBVIEW_REFUSED_RESPONSES="1").finish(120)
+    with journal_shown_on_failure(once):
+        expect(once.code == 0 and once.errors == "", "refused once, the run ends with 0, quietly",
+               (once.code, once.errors))
+        lines = once.after(played("plugin:window|is_maximized"))
+        expect("environment refused the response, as asked" in lines and
+               answer_of(lines) == (500, {"Content-Type": "text/plain",
+                                          "Access-Control-Allow-Origin": "*"},
+                                    "failed to create the response"),
+               "a response the runtime refuses becomes the fixed 500, readable by the page "
+               f"({lines})")
+        expect(answer_of(once.after("play request GET"))[0] == 405,
+               "and the next response is the handler's own")
+    always = FakeRun(prefix, folder, "refused-always", REFUSED_RUN,
+                     KANDREL_FAKE_WEBVIEW_REFUSED_RESPONSES="always").finish(120)
+    with journal_shown_on_failure(always):
+        expect(always.code == 0 and always.errors == "",
+               "refused always, the run still ends with 0, quietly", (always.code, always.errors))
+        for entry in (played("plugin:window|is_maximized"), "play request GET"):
+            lines = always.after(entry)
+            expect("no answer (timed out)" in lines and "GetDeferral" in lines and
+                   "deferral Complete" not in lines and
+                   not [line for line in lines if line.startswith("put_Response")],
+                   "no response can be made: the request is deferred and held until the "
+                   f"stand-in stops waiting ({lines})")
+        faults = [line for line in always.lines if line.startswith(FAULTS)]
+        expect(not always.having("deferral Complete") and not faults,
+               f"no deferral is completed, none without a response ({faults})")
+
+
 def run_webview(exe, fake_dll, fake_runtime):
     exe, fake_dll, fake_runtime = (pathlib.Path(path) for path in (exe, fake_dll, fake_runtime))
     for needed in (exe, fake_dll, fake_runtime):
@@ -1002,6 +1051,7 @@ def run_webview(exe, fake_dll, fake_runtime):
                            "put_IsScriptEnabled"],
                        "without the later interfaces: the plain controller, the first five "
                        "settings, no colour scheme")
+            check_refused_responses(prefix, folder)
 
         # Automation mode, in a fresh prefix so that the run starts as the first did.
         with VirtualDisplay() as display, WinePrefix(display) as prefix:
