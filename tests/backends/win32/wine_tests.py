@@ -11,6 +11,9 @@
                                                     with the stand-in runtime: focus and moves reach
                                                     the web view, a second start keeps a hidden
                                                     window hidden, the session's end saves the state
+    wine_tests.py profile-file KANDREL_EXE LOADER_DLL
+                                                    a file where the profile folder belongs ends
+                                                    start-up with its error
     wine_tests.py template FOLDER                   boots the prefix that the others start from
     wine_tests.py remove-template FOLDER            removes it again
 
@@ -162,10 +165,14 @@ class WinePrefix:
         return [self.wine, str(exe), *args]
 
     def roaming_folder(self):
-        found = glob.glob(os.path.join(self.path, "drive_c", "users", "*", "AppData", "Roaming"))
+        return self.app_data_folder("Roaming")
+
+    def app_data_folder(self, kind):
+        """The user's "Roaming" or "Local" application-data folder in the prefix."""
+        found = glob.glob(os.path.join(self.path, "drive_c", "users", "*", "AppData", kind))
         found = [path for path in found if "Public" not in path]
         if not found:
-            raise Failure("the prefix has no roaming application-data folder")
+            raise Failure(f"the prefix has no {kind} application-data folder")
         return pathlib.Path(found[0])
 
 
@@ -516,6 +523,40 @@ def run_program(exe, probe_exe):
         finally:
             for run in runs:
                 run.kill()
+
+
+def run_profile_file(exe, loader_dll):
+    """A file where the profile folder belongs, with a runtime reported installed so that the
+    start gets as far as the web view: start-up ends with the error naming the path."""
+    exe, loader_dll = pathlib.Path(exe), pathlib.Path(loader_dll)
+    for needed in (exe, loader_dll):
+        if not needed.exists():
+            raise Failure(f"{needed} was not built")
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-profile-file-"))
+    try:
+        shutil.copy2(exe, folder / "kandrel.exe")
+        shutil.copy2(loader_dll, folder / "WebView2Loader.dll")
+        with VirtualDisplay() as display, WinePrefix(display) as prefix:
+            local = prefix.app_data_folder("Local")
+            profile = local / IDENTIFIER
+            profile.write_bytes(b"not a folder")
+            run = Run(prefix, folder / "kandrel.exe")
+            try:
+                code = run.wait(120)
+            finally:
+                run.kill()
+            errors = run.standard_error().decode("utf-8", errors="replace")
+            path = f"C:\\users\\{local.parts[-3]}\\AppData\\Local\\{IDENTIFIER}"
+            expect(code == 101 and
+                   f'\nFailed to setup app: the profile folder "{path}" exists and is not a '
+                   f'folder\n' in errors,
+                   "a file at the profile folder's path ends start-up with exit code 101 and an "
+                   "error that names the path", (code, errors))
+            expect(profile.read_bytes() == b"not a folder", "the file is left as it was")
+            expect(not (prefix.roaming_folder() / IDENTIFIER / STATE_FILE).exists(),
+                   "a fatal end writes no state file")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 # --- webview ------------------------------------------------------------------------------------
@@ -1196,6 +1237,9 @@ def main():
     lifecycle = commands.add_parser("lifecycle")
     for name in ("exe", "fake_dll", "probe"):
         lifecycle.add_argument(name)
+    profile_file = commands.add_parser("profile-file")
+    profile_file.add_argument("exe")
+    profile_file.add_argument("loader_dll")
     commands.add_parser("template").add_argument("folder")
     commands.add_parser("remove-template").add_argument("folder")
     args = parser.parse_args()
@@ -1212,6 +1256,8 @@ def main():
             run_program(args.exe, args.probe)
         elif args.command == "lifecycle":
             run_lifecycle(args.exe, args.fake_dll, args.probe)
+        elif args.command == "profile-file":
+            run_profile_file(args.exe, args.loader_dll)
         else:
             run_webview(args.exe, args.fake_dll, args.fake_runtime)
     except (Failure, subprocess.TimeoutExpired, OSError) as problem:
