@@ -8,6 +8,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <memory>
+#include <type_traits>
 #else
 #include <filesystem>
 #endif
@@ -40,12 +43,36 @@ std::optional<platform::Path> profile_location(const window::WindowDefinition& d
 
 // The system's own calls, as std::filesystem's would bring the C++ runtime's streams and locales
 // along.
+
+struct CloseFileDeleter {
+    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
+};
+using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, CloseFileDeleter>;
+
+// A folder, or a link (or junction) that leads to one.
 bool is_profile_folder(const platform::Path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return true;
+    }
+    // The attributes are the link's own: what it leads to, if anything, decides.
+    const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const UniqueFile target{opened};
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(target.get(), &information) != FALSE &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool profile_path_exists(const platform::Path& path) {
+// Anything at the path itself, a link to nothing included.
+bool profile_path_is_taken(const platform::Path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -73,9 +100,16 @@ std::int32_t make_profile_folders(const platform::Path& folder) {
 
 #else
 
-bool profile_path_exists(const platform::Path& path) {
+// A folder, or a link that leads to one.
+bool is_profile_folder(const platform::Path& path) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::status(path, error)) && !error;
+    return std::filesystem::is_directory(std::filesystem::status(path, error)) && !error;
+}
+
+// Anything at the path itself, a link to nothing included.
+bool profile_path_is_taken(const platform::Path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !error;
 }
 
 // Makes the folder and every missing parent; 0, or the system's error code.
@@ -97,8 +131,14 @@ std::expected<std::optional<platform::Path>, std::string> resolve_profile_folder
         return folder;
     }
     // An existing folder is reused with its cookies and storage as it is.
-    if (profile_path_exists(*folder)) {
+    if (is_profile_folder(*folder)) {
         return folder;
+    }
+    // Handed to the engine, a file would fail its start unseen (WebView2) or have it use the
+    // user's own profile (Chromium). A link to nothing cannot be made a folder either.
+    if (profile_path_is_taken(*folder)) {
+        return std::unexpected("the profile folder \"" + utf8_of_path(*folder) +
+                               "\" exists and is not a folder");
     }
     if (const std::int32_t failed = make_profile_folders(*folder); failed != 0) {
         // "Permission denied (os error 13)": the system's message and its code.

@@ -24,4 +24,13 @@ platform::Path path_from_utf8(std::string_view utf8) {
 #endif
 }
 
+std::string utf8_of_path(const platform::Path& path) {
+#ifdef _WIN32
+    const std::u16string utf16(path.native().begin(), path.native().end());
+    return text::utf16_to_utf8(utf16);
+#else
+    return path.string();
+#endif
+}
+
 }  // namespace kandrel::webview

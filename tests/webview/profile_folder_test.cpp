@@ -81,6 +81,51 @@ TEST_F(ProfileFolderTest, WithoutTheKnownFolderTheEnginesDefaultApplies) {
     EXPECT_FALSE(fs::exists(temp.path() / "Users"));
 }
 
+TEST_F(ProfileFolderTest, SomethingOtherThanAFolderAtThePathIsAnErrorThatNamesIt) {
+    fs::create_directories(local);
+    const fs::path profile = local / identifier;
+    const fs::path file = temp.path() / "a file";
+    std::ofstream{file} << "kept";
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& at, const fs::path& file);
+    } cases[] = {
+        {"a file", [](const fs::path& at, const fs::path&) { std::ofstream{at} << "kept"; }},
+        {"a link to a file",
+         [](const fs::path& at, const fs::path& to) { fs::create_symlink(to, at); }},
+        {"a link to nothing",
+         [](const fs::path& at, const fs::path& to) {
+             fs::create_symlink(to.parent_path() / "nothing", at);
+         }},
+    };
+    for (const auto& taken : cases) {
+        SCOPED_TRACE(taken.what);
+        fs::remove(profile);
+        taken.make(profile, file);
+        const fs::file_type before = fs::symlink_status(profile).type();
+        auto folder = resolve(window::WindowDefinition{});
+        ASSERT_FALSE(folder.has_value());
+        EXPECT_EQ(folder.error(),
+                  "the profile folder \"" + profile.string() + "\" exists and is not a folder");
+        EXPECT_EQ(fs::symlink_status(profile).type(), before) << "left as it was";
+        EXPECT_FALSE(fs::exists(temp.path() / "nothing")) << "and nothing made in its place";
+    }
+    std::string kept;
+    std::ifstream{file} >> kept;
+    EXPECT_EQ(kept, "kept");
+}
+
+// The link's own kind does not count: it is the folder it leads to.
+TEST_F(ProfileFolderTest, ALinkToAFolderIsThatFolder) {
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(local);
+    fs::create_directory_symlink(elsewhere, local / identifier);
+    auto folder = resolve(window::WindowDefinition{});
+    ASSERT_TRUE(folder.has_value()) << folder.error();
+    EXPECT_EQ(*folder, local / identifier);
+}
+
 TEST_F(ProfileFolderTest, AFolderThatCannotBeCreatedGivesTheFileSystemsText) {
     // A file where a parent folder should be.
     fs::create_directories(local.parent_path());

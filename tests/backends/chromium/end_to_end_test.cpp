@@ -111,31 +111,69 @@ TEST(KandrelOnChromium, APageCallMinimisesTheWindowAndClosingItEndsTheRunWithZer
 namespace kandrel::chromium {
 namespace {
 
-TEST(KandrelOnChromium, WithoutABrowserTheMissingRuntimeMessageIsAllThereIs) {
-    testing::Watchdog watchdog{60s};
-    testing::TemporaryFolder home;
+struct ProgramEnd {
+    int exit_code{-1};
+    std::string standard_error;
+};
+
+// The program with its folders under `home` and a browser folder without a browser (the
+// loader's variable leaves no fallback).
+ProgramEnd run_without_a_browser(const std::filesystem::path& home) {
     testing::prepare_browser_environment(443);
-    // A browser folder without a browser: the loader's variable leaves no fallback.
-    ::setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", home.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-    const auto errors = home.path() / "stderr.txt";
+    ::setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    const auto errors = home / "stderr.txt";
     linux_platform::UniqueFd error_file{
         ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
     auto program = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
                                                        {{error_file.get(), 2}}, false);
-    ASSERT_TRUE(program) << program.error().message;
+    if (!program) {
+        ADD_FAILURE() << program.error().message;
+        return {};
+    }
     const auto status = program->wait_for_exit(30s);
     ::unsetenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    if (!status || !WIFEXITED(*status)) {
+        ADD_FAILURE() << "the program did not end by itself";
+        return {};
+    }
+    return {WEXITSTATUS(*status), read_file(errors)};
+}
+
+TEST(KandrelOnChromium, WithoutABrowserTheMissingRuntimeMessageIsAllThereIs) {
+    testing::Watchdog watchdog{60s};
+    testing::TemporaryFolder home;
+    const ProgramEnd end = run_without_a_browser(home.path());
+    EXPECT_EQ(end.exit_code, 0);
     // No display: the text goes to standard error, and nothing else does.
-    EXPECT_EQ(read_file(errors),
+    EXPECT_EQ(end.standard_error,
               "Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it "
               "from https://developer.microsoft.com/en-us/microsoft-edge/webview2/\n\nYou may "
               "have it installed on another user account, but it is not available for this "
               "one.\n");
+}
+
+// A file where the profile folder belongs would have the browser use the user's own profile:
+// start-up ends instead, naming the path, before any browser is looked for (a start that went
+// on would end with the missing-runtime text).
+TEST(KandrelOnChromium, AFileWhereTheProfileFolderBelongsEndsStartUpWithItsPath) {
+    testing::Watchdog watchdog{60s};
+    testing::TemporaryFolder home;
+    const auto profile = home.path() / "data" / identifier;
+    testing::write_file(profile, "not a folder");
+    const ProgramEnd end = run_without_a_browser(home.path());
+    EXPECT_EQ(end.exit_code, 101) << end.standard_error;
+    EXPECT_NE(end.standard_error.find("\nFailed to setup app: the profile folder \"" +
+                                      profile.string() + "\" exists and is not a folder\n"),
+              std::string::npos)
+        << end.standard_error;
+    EXPECT_EQ(end.standard_error.find("WebView2 Runtime"), std::string::npos);
+    EXPECT_EQ(read_file(profile), "not a folder");
+    // A fatal end: no exit event, so no state file.
+    EXPECT_FALSE(
+        std::filesystem::exists(home.path() / "config" / identifier / ".window-state.json"));
 }
 
 }  // namespace

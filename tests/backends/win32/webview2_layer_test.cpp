@@ -8,6 +8,8 @@
 #include <shlwapi.h>
 // clang-format on
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,6 +216,8 @@ class StubResponse final : public Stub<wv::ICoreWebView2WebResourceResponse> {
 
 class StubEnvironment final : public Stub<wv::ICoreWebView2Environment> {
   public:
+    // `refusals`: how many responses it refuses to make before it makes any; below zero, all.
+    explicit StubEnvironment(int refusals) : refusals_{refusals} {}
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
         return E_NOTIMPL;
@@ -221,6 +225,14 @@ class StubEnvironment final : public Stub<wv::ICoreWebView2Environment> {
     HRESULT STDMETHODCALLTYPE
     CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                               wv::ICoreWebView2WebResourceResponse** response) override {
+        // As Microsoft's runtime: no response without a reason phrase.
+        if (reason == nullptr || *reason == L'\0') {
+            return E_INVALIDARG;
+        }
+        if (refusals_ != 0) {
+            refusals_ -= refusals_ > 0 ? 1 : 0;
+            return E_OUTOFMEMORY;
+        }
         *response = new StubResponse{content, status, reason, headers};
         return S_OK;
     }
@@ -231,6 +243,9 @@ class StubEnvironment final : public Stub<wv::ICoreWebView2Environment> {
     HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(wv::EventToken) override {
         return E_NOTIMPL;
     }
+
+  private:
+    int refusals_;
 };
 
 class StubArgs final : public Stub<wv::ICoreWebView2WebResourceRequestedEventArgs> {
@@ -344,7 +359,20 @@ KANDREL_TEST(webview2_answer_texts_reason_phrase_and_header_block) {
     check_equal(wv::reason_phrase(200), std::string_view{"OK"}, "200");
     check_equal(wv::reason_phrase(405), std::string_view{"Method Not Allowed"}, "405");
     check_equal(wv::reason_phrase(500), std::string_view{"Internal Server Error"}, "500");
-    check_equal(wv::reason_phrase(299), std::string_view{}, "a status without a phrase");
+    // A status without a phrase of its own gets its class's, or "Unknown": never an empty one.
+    for (const auto& [status, phrase] :
+         std::initializer_list<std::pair<int, std::string_view>>{{103, "Informational"},
+                                                                 {299, "Successful"},
+                                                                 {399, "Redirection"},
+                                                                 {418, "Client Error"},
+                                                                 {599, "Server Error"},
+                                                                 {0, "Unknown"},
+                                                                 {99, "Unknown"},
+                                                                 {600, "Unknown"},
+                                                                 {65535, "Unknown"}}) {
+        check_equal(wv::reason_phrase(static_cast<std::uint16_t>(status)), phrase,
+                    "status " + std::to_string(status));
+    }
 
     check_equal(wv::header_block({}), std::string{}, "no headers");
     check_equal(wv::header_block({{"Content-Type", "application/json"},
@@ -406,8 +434,11 @@ struct SchemeFixture {
 
     // What the handler does with its responder before it returns.
     enum class Handler { answers, keeps, drops };
+    // The status that the handler answers with when it answers at once.
+    std::uint16_t status{405};
 
-    explicit SchemeFixture(Handler does) {
+    // `refusals`: the responses that the environment refuses to make (StubEnvironment).
+    explicit SchemeFixture(Handler does, int refusals = 0) {
         auto made = kandrel::win32::EventLoop::create();
         check(made.has_value(), "the loop is created");
         loop = std::move(*made);
@@ -417,7 +448,7 @@ struct SchemeFixture {
             {"ipc", [this, does](HttpRequest request, Responder responder) {
                  seen.push_back(std::move(request));
                  if (does == Handler::answers) {
-                     responder(HttpResponse{405, {{"Content-Type", "text/plain"}}, {'n', 'o'}});
+                     responder(HttpResponse{status, {{"Content-Type", "text/plain"}}, {'n', 'o'}});
                  } else if (does == Handler::keeps) {
                      kept.emplace(std::move(responder));
                  }
@@ -429,7 +460,8 @@ struct SchemeFixture {
                 responder(HttpResponse{404, {{"Content-Type", "text/plain"}}, {'n', 'f'}});
             },
             false, poster);
-        requests->use_environment(ComPtr<wv::ICoreWebView2Environment>::adopt(new StubEnvironment));
+        requests->use_environment(
+            ComPtr<wv::ICoreWebView2Environment>::adopt(new StubEnvironment{refusals}));
     }
 
     std::shared_ptr<Outcome> request(const wchar_t* uri) {
@@ -503,6 +535,64 @@ KANDREL_TEST(webview2_custom_scheme_request_never_answered_keeps_only_its_deferr
         fixture->requests.reset();
         check(outcome->deferral_released && outcome->completions == 0,
               "the deferral is released with the web view, never completed");
+    }
+}
+
+// A status outside the phrase table still makes a response, whether it is given at once or
+// later: the runtime refuses a response without a reason phrase.
+KANDREL_TEST(webview2_custom_scheme_status_outside_the_table_is_answered) {
+    SchemeFixture at_once{SchemeFixture::Handler::answers};
+    at_once.status = 299;
+    const auto given = at_once.request(L"http://ipc.localhost/odd");
+    check(given->responses == 1 && given->status == 299 && given->reason == "Successful",
+          "answered at once with its status and its class's phrase");
+
+    SchemeFixture later{SchemeFixture::Handler::keeps};
+    const auto deferred = later.request(L"http://ipc.localhost/odd");
+    if (!check(later.kept.has_value(), "the handler kept its responder")) {
+        return;
+    }
+    (*later.kept)(HttpResponse{799, {}, {'x'}});
+    check(pump_until([&] { return deferred->completions > 0; }), "the deferral is completed");
+    check(deferred->responses == 1 && deferred->status == 799 && deferred->reason == "Unknown" &&
+              deferred->body == "x",
+          "with the response put before");
+}
+
+// When the runtime will not make the handler's response, the page gets a fixed 500 it can read;
+// when it makes none at all, the request is held unanswered: neither a deferral completed
+// without a response nor a handler returning without one lets the request go on to the network.
+KANDREL_TEST(webview2_custom_scheme_response_that_cannot_be_made_never_lets_a_request_through) {
+    for (const auto does : {SchemeFixture::Handler::answers, SchemeFixture::Handler::keeps}) {
+        const std::string road = does == SchemeFixture::Handler::answers ? "at once" : "later";
+        SchemeFixture once{does, 1};
+        const auto replaced = once.request(L"http://ipc.localhost/x");
+        if (once.kept) {
+            (*once.kept)(HttpResponse{200, {{"Corvel-Response", "ok"}}, {'n', 'u', 'l', 'l'}});
+        }
+        check(pump_until([&] { return replaced->responses > 0; }), "a response is put, " + road);
+        check(replaced->status == 500 && replaced->reason == "Internal Server Error" &&
+                  replaced->body == "failed to create the response" &&
+                  replaced->headers == "Content-Type: text/plain\r\nAccess-Control-Allow-Origin: *",
+              "the fixed 500, readable by the page, " + road);
+        check(replaced->completions == replaced->deferrals, "its deferral completed, " + road);
+        check(once.requests->open_requests() == 0 && once.requests->unanswered_requests() == 0,
+              "nothing left open, " + road);
+
+        SchemeFixture never{does, -1};
+        const auto held = never.request(L"http://ipc.localhost/x");
+        if (never.kept) {
+            (*never.kept)(HttpResponse{200, {{"Corvel-Response", "ok"}}, {'n', 'u', 'l', 'l'}});
+        }
+        kandrel::win32::testing::pump_pending();
+        check(held->responses == 0 && held->deferrals == 1 && held->completions == 0,
+              "no response: deferred and held uncompleted, " + road);
+        check(never.requests->open_requests() == 0 && never.requests->unanswered_requests() == 1 &&
+                  held->request_released,
+              "kept as a request never answered, its body let go, " + road);
+        never.requests.reset();
+        check(held->deferral_released && held->completions == 0,
+              "released with the web view, never completed, " + road);
     }
 }
 

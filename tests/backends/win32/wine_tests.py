@@ -13,6 +13,9 @@
                                                     with the stand-in runtime: focus and moves reach
                                                     the web view, a second start keeps a hidden
                                                     window hidden, the session's end saves the state
+    wine_tests.py profile-file KANDREL_EXE LOADER_DLL
+                                                    a file where the profile folder belongs ends
+                                                    start-up with its error
     wine_tests.py template FOLDER                   boots the prefix that the others start from
     wine_tests.py remove-template FOLDER            removes it again
 
@@ -164,10 +167,14 @@ class WinePrefix:
         return [self.wine, str(exe), *args]
 
     def roaming_folder(self):
-        found = glob.glob(os.path.join(self.path, "drive_c", "users", "*", "AppData", "Roaming"))
+        return self.app_data_folder("Roaming")
+
+    def app_data_folder(self, kind):
+        """The user's "Roaming" or "Local" application-data folder in the prefix."""
+        found = glob.glob(os.path.join(self.path, "drive_c", "users", "*", "AppData", kind))
         found = [path for path in found if "Public" not in path]
         if not found:
-            raise Failure("the prefix has no roaming application-data folder")
+            raise Failure(f"the prefix has no {kind} application-data folder")
         return pathlib.Path(found[0])
 
 
@@ -551,6 +558,40 @@ def run_program(exe, probe_exe, null_version_loader):
                 run.kill()
 
 
+def run_profile_file(exe, loader_dll):
+    """A file where the profile folder belongs, with a runtime reported installed so that the
+    start gets as far as the web view: start-up ends with the error naming the path."""
+    exe, loader_dll = pathlib.Path(exe), pathlib.Path(loader_dll)
+    for needed in (exe, loader_dll):
+        if not needed.exists():
+            raise Failure(f"{needed} was not built")
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-profile-file-"))
+    try:
+        shutil.copy2(exe, folder / "kandrel.exe")
+        shutil.copy2(loader_dll, folder / "WebView2Loader.dll")
+        with VirtualDisplay() as display, WinePrefix(display) as prefix:
+            local = prefix.app_data_folder("Local")
+            profile = local / IDENTIFIER
+            profile.write_bytes(b"not a folder")
+            run = Run(prefix, folder / "kandrel.exe")
+            try:
+                code = run.wait(120)
+            finally:
+                run.kill()
+            errors = run.standard_error().decode("utf-8", errors="replace")
+            path = f"C:\\users\\{local.parts[-3]}\\AppData\\Local\\{IDENTIFIER}"
+            expect(code == 101 and
+                   f'\nFailed to setup app: the profile folder "{path}" exists and is not a '
+                   f'folder\n' in errors,
+                   "a file at the profile folder's path ends start-up with exit code 101 and an "
+                   "error that names the path", (code, errors))
+            expect(profile.read_bytes() == b"not a folder", "the file is left as it was")
+            expect(not (prefix.roaming_folder() / IDENTIFIER / STATE_FILE).exists(),
+                   "a fatal end writes no state file")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 # --- webview ------------------------------------------------------------------------------------
 
 FRONTEND = "https://app.quellmark.example/?app=palvery"
@@ -559,7 +600,10 @@ BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtec
 WRONG_KEY = "wrong-key-0123456789"
 # What the stand-in journals when the program misuses it.
 FAULTS = ("wrong thread", "unexpected ", "deferral completed twice", "request hook failed",
-          "play list", "no dispatcher")
+          "play list", "no dispatcher",
+          # A request of the program's schemes let go without a response: it goes on to the
+          # network.
+          "no answer (deferral completed without a response)", "no answer (none given)")
 QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
@@ -646,6 +690,17 @@ FIRST_RUN = "\n".join([
 ])
 # The second run's: the restored window at start, then close.
 SECOND_RUN = "\n".join(["wait 1000", "state", page_request("plugin:window|close", 1), ""])
+
+
+# Calls answered later (a window command, from a worker) and at once (a wrong method), then
+# close.
+REFUSED_RUN = "\n".join([
+    "wait 300",
+    page_request("plugin:window|is_maximized", 1),
+    page_request("plugin:window|minimize", 3, method="GET"),
+    page_request("plugin:window|close", 5),
+    "",
+])
 
 
 class FakeRun:
@@ -995,6 +1050,41 @@ def check_runs_without_loader(prefix, exe, fake_runtime, first):
         shutil.rmtree(alone, ignore_errors=True)
 
 
+def check_refused_responses(prefix, folder):
+    """A runtime that will not make the program's responses: refused once, the fixed 500
+    reaches the page; refused always, the request is held, its deferral never completed, so
+    that nothing goes on to the network."""
+    once = FakeRun(prefix, folder, "refused-once", REFUSED_RUN,
+                   KANDREL_FAKE_WEBVIEW_REFUSED_RESPONSES="1").finish(120)
+    with journal_shown_on_failure(once):
+        expect(once.code == 0 and once.errors == "", "refused once, the run ends with 0, quietly",
+               (once.code, once.errors))
+        lines = once.after(played("plugin:window|is_maximized"))
+        expect("environment refused the response, as asked" in lines and
+               answer_of(lines) == (500, {"Content-Type": "text/plain",
+                                          "Access-Control-Allow-Origin": "*"},
+                                    "failed to create the response"),
+               "a response the runtime refuses becomes the fixed 500, readable by the page "
+               f"({lines})")
+        expect(answer_of(once.after("play request GET"))[0] == 405,
+               "and the next response is the handler's own")
+    always = FakeRun(prefix, folder, "refused-always", REFUSED_RUN,
+                     KANDREL_FAKE_WEBVIEW_REFUSED_RESPONSES="always").finish(120)
+    with journal_shown_on_failure(always):
+        expect(always.code == 0 and always.errors == "",
+               "refused always, the run still ends with 0, quietly", (always.code, always.errors))
+        for entry in (played("plugin:window|is_maximized"), "play request GET"):
+            lines = always.after(entry)
+            expect("no answer (timed out)" in lines and "GetDeferral" in lines and
+                   "deferral Complete" not in lines and
+                   not [line for line in lines if line.startswith("put_Response")],
+                   "no response can be made: the request is deferred and held until the "
+                   f"stand-in stops waiting ({lines})")
+        faults = [line for line in always.lines if line.startswith(FAULTS)]
+        expect(not always.having("deferral Complete") and not faults,
+               f"no deferral is completed, none without a response ({faults})")
+
+
 def run_webview(exe, fake_dll, fake_runtime):
     exe, fake_dll, fake_runtime = (pathlib.Path(path) for path in (exe, fake_dll, fake_runtime))
     for needed in (exe, fake_dll, fake_runtime):
@@ -1035,6 +1125,7 @@ def run_webview(exe, fake_dll, fake_runtime):
                            "put_IsScriptEnabled"],
                        "without the later interfaces: the plain controller, the first five "
                        "settings, no colour scheme")
+            check_refused_responses(prefix, folder)
 
         # Automation mode, in a fresh prefix so that the run starts as the first did.
         with VirtualDisplay() as display, WinePrefix(display) as prefix:
@@ -1180,6 +1271,9 @@ def main():
     lifecycle = commands.add_parser("lifecycle")
     for name in ("exe", "fake_dll", "probe"):
         lifecycle.add_argument(name)
+    profile_file = commands.add_parser("profile-file")
+    profile_file.add_argument("exe")
+    profile_file.add_argument("loader_dll")
     commands.add_parser("template").add_argument("folder")
     commands.add_parser("remove-template").add_argument("folder")
     args = parser.parse_args()
@@ -1196,6 +1290,8 @@ def main():
             run_program(args.exe, args.probe, args.null_version_loader)
         elif args.command == "lifecycle":
             run_lifecycle(args.exe, args.fake_dll, args.probe)
+        elif args.command == "profile-file":
+            run_profile_file(args.exe, args.loader_dll)
         else:
             run_webview(args.exe, args.fake_dll, args.fake_runtime)
     except (Failure, subprocess.TimeoutExpired, OSError) as problem:

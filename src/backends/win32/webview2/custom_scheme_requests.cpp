@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 // clang-format on
 
+#include <string_view>
 #include <utility>
 
 #include "src/backends/win32/system/wide_text.hpp"
@@ -14,6 +15,21 @@
 #include "src/webview/custom_scheme_filter.hpp"
 
 namespace kandrel::win32::webview2 {
+
+namespace {
+
+// What the page gets when the runtime will not make the handler's response: a failure it can
+// read (the page's origin differs from the scheme's, hence the CORS header) and reject its call
+// with, rather than a failed request, after which it would send the call again.
+platform::HttpResponse fallback_response() {
+    constexpr std::string_view body = "failed to create the response";
+    return platform::HttpResponse{
+        500,
+        {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", "*"}},
+        {body.begin(), body.end()}};
+}
+
+}  // namespace
 
 // The responder handed to a scheme's handler: its answer goes to the loop thread; dropped
 // unanswered, it tells the loop thread that the request will never be answered.
@@ -106,7 +122,7 @@ HRESULT CustomSchemeRequests::handle(ICoreWebView2WebResourceRequestedEventArgs&
         if (FAILED(args.GetDeferral(still->second.deferral.put()))) {
             open_.erase(still);
         } else if (still->second.abandoned) {
-            keep_unanswered(still);
+            hold_unanswered(still);
         }
     }
     return S_OK;
@@ -125,6 +141,9 @@ ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
     ComPtr<IStream> content = ComPtr<IStream>::adopt(
         SHCreateMemStream(response.body.empty() ? nullptr : response.body.data(),
                           static_cast<UINT>(response.body.size())));
+    if (!content && !response.body.empty()) {
+        return made;  // an empty body in its place would be a different answer
+    }
     const std::wstring reason = to_wide(reason_phrase(response.status));
     const std::wstring headers = to_wide(header_block(response.headers));
     if (FAILED(environment_->CreateWebResourceResponse(
@@ -136,18 +155,16 @@ ComPtr<ICoreWebView2WebResourceResponse> CustomSchemeRequests::make_response(
 }
 
 void CustomSchemeRequests::abandon(std::uint64_t id) {
-    auto found = open_.find(id);
-    if (found == open_.end()) {
-        return;
+    if (auto found = open_.find(id); found != open_.end()) {
+        hold_unanswered(found);
     }
-    if (!found->second.deferral) {
-        found->second.abandoned = true;  // handle() still runs; it takes the deferral first
-        return;
-    }
-    keep_unanswered(found);
 }
 
-void CustomSchemeRequests::keep_unanswered(std::map<std::uint64_t, Open>::iterator open) {
+void CustomSchemeRequests::hold_unanswered(std::map<std::uint64_t, Open>::iterator open) {
+    if (!open->second.deferral) {
+        open->second.abandoned = true;  // handle() still runs; it takes the deferral first
+        return;
+    }
     unanswered_.push_back(std::move(open->second.deferral));
     open_.erase(open);
 }
@@ -157,12 +174,18 @@ void CustomSchemeRequests::answer(std::uint64_t id, platform::HttpResponse respo
     if (found == open_.end()) {
         return;  // answered already
     }
+    ComPtr<ICoreWebView2WebResourceResponse> made = make_response(response);
+    if (!made) {
+        made = make_response(fallback_response());
+    }
+    // Completed, or let go by the handler's return, without a response, the request would go
+    // on to the network, invoke key and all: without one it is held unanswered instead.
+    if (!made || FAILED(found->second.args->put_Response(made.get()))) {
+        hold_unanswered(found);
+        return;
+    }
     Open open = std::move(found->second);
     open_.erase(found);
-    if (ComPtr<ICoreWebView2WebResourceResponse> made = make_response(response)) {
-        (void)open.args->put_Response(made.get());
-    }
-    // Completed even when no response could be made, so that the page is not left waiting.
     if (open.deferral) {
         (void)open.deferral->Complete();
     }

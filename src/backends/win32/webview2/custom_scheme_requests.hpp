@@ -42,9 +42,11 @@ class CustomSchemeRequests : public std::enable_shared_from_this<CustomSchemeReq
 
     // One request of the page. A request of no scheme, and not for the application's own
     // content, is left to the runtime untouched. When the handler has not answered by the time
-    // it returns, the request is deferred until it does. A request whose responder is dropped
-    // unanswered is never answered: only its deferral is kept, uncompleted, until this object
-    // goes, and the request itself (with its body) is let go.
+    // it returns, the request is deferred until it does. An answer that the runtime will not
+    // take as a response is replaced by a fixed 500 "failed to create the response". A request
+    // whose responder is dropped unanswered, or for which not even that response can be made,
+    // is never answered: only its deferral is kept, uncompleted, until this object goes, and
+    // the request itself (with its body) is let go.
     HRESULT handle(ICoreWebView2WebResourceRequestedEventArgs& args);
 
     // How many requests wait for their answer.
@@ -56,13 +58,15 @@ class CustomSchemeRequests : public std::enable_shared_from_this<CustomSchemeReq
     struct Open {
         ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args;
         ComPtr<ICoreWebView2Deferral> deferral;
-        bool abandoned{false};  // the responder went unanswered before the deferral was taken
+        // Never to be answered, found so before the deferral was taken.
+        bool abandoned{false};
     };
     class PendingAnswer;
 
     void answer(std::uint64_t id, platform::HttpResponse response);
     void abandon(std::uint64_t id);
-    void keep_unanswered(std::map<std::uint64_t, Open>::iterator open);
+    // The request is never answered; its deferral is kept, or taken by handle() to be kept.
+    void hold_unanswered(std::map<std::uint64_t, Open>::iterator open);
     [[nodiscard]] ComPtr<ICoreWebView2WebResourceResponse> make_response(
         const platform::HttpResponse& response) const;
 

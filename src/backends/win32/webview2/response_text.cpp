@@ -52,6 +52,10 @@ constexpr std::array<std::pair<std::uint16_t, std::string_view>, 41> phrases{{
     {504, "Gateway Timeout"},
 }};
 
+// The classes' names as the HTTP semantics standard gives them.
+constexpr std::array<std::string_view, 5> class_phrases{
+    "Informational", "Successful", "Redirection", "Client Error", "Server Error"};
+
 bool breaks_line(std::string_view text) noexcept {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -61,7 +65,13 @@ bool breaks_line(std::string_view text) noexcept {
 std::string_view reason_phrase(std::uint16_t status) noexcept {
     const auto* found = std::find_if(phrases.begin(), phrases.end(),
                                      [status](const auto& entry) { return entry.first == status; });
-    return found == phrases.end() ? std::string_view{} : found->second;
+    if (found != phrases.end()) {
+        return found->second;
+    }
+    if (status < 100 || status > 599) {
+        return "Unknown";
+    }
+    return class_phrases[status / 100 - 1];
 }
 
 std::string header_block(const std::vector<platform::HttpHeader>& headers) {

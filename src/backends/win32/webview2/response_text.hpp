@@ -11,8 +11,9 @@
 
 namespace kandrel::win32::webview2 {
 
-// The standard reason phrase of `status` ("OK", "Method Not Allowed", ...); empty for a status
-// without one.
+// The standard reason phrase of `status` ("OK", "Method Not Allowed", ...); for a status without
+// one, the name of its class ("Successful", "Client Error", ...), and "Unknown" outside 100 to
+// 599. Never empty: the runtime makes no response without a reason phrase.
 [[nodiscard]] std::string_view reason_phrase(std::uint16_t status) noexcept;
 
 // "Name: value" lines joined by CR LF, in the given order. A header whose name is empty or whose
