@@ -58,7 +58,12 @@ struct Dragged {
 // the handling of this event returns. Raised by every window alike; it concerns the application.
 struct SessionEnding {};
 
+// The web engine behind the window's web view has failed for good (it could not be started
+// again, or keeps failing): the web view shows nothing any more. The window stays until the
+// shell lets it go.
+struct WebEngineGone {};
+
 using WindowEvent = std::variant<Resized, Moved, CloseRequested, Destroyed, Focused, ScaleChanged,
-                                 ThemeChanged, Dragged, SessionEnding>;
+                                 ThemeChanged, Dragged, SessionEnding, WebEngineGone>;
 
 }  // namespace kandrel::platform

@@ -181,6 +181,13 @@ void Runtime::handle_window_event(std::uint64_t id, const platform::WindowEvent&
     if (std::holds_alternative<platform::SessionEnding>(event)) {
         end_session();
     }
+    if (std::holds_alternative<platform::WebEngineGone>(event)) {
+        // A window without its page would only hold the single-instance lock unseen. The run
+        // ends as at a normal end, with the window still there, so that its state is saved as
+        // the user left it.
+        request_exit(web_engine_gone_exit_code);
+        return;
+    }
     if (std::holds_alternative<platform::Destroyed>(event)) {
         LiveWindow gone;
         {

@@ -120,6 +120,10 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     int exit_code_{0};
 };
 
+// The exit code of a run that ends because a window's web engine is gone: neither the user's
+// end (0) nor a fatal error (101).
+inline constexpr int web_engine_gone_exit_code = 1;
+
 // The text of a web-view creation that found no runtime; it is reported to nobody.
 inline constexpr std::string_view missing_runtime_text =
     "Could not find the webview runtime, make sure it is installed";

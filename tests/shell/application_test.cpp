@@ -185,6 +185,30 @@ TEST_F(ApplicationTest, TheSessionsEndRunsTheNormalEndAndEndsTheProcessThere) {
                 "first: exit, 1 open\nsecond: exit, 1 open\n$");
 }
 
+TEST_F(ApplicationTest, AGoneWebEngineEndsTheRunNormallyWithExitCodeOne) {
+    ShellBuilder builder = builder_with_plugins({"first", "second"});
+    builder.set_setup_hook([this](const AppHandle& app) -> std::expected<void, std::string> {
+        app.post([this] {
+            platform->window("main")->raise(platform::WebEngineGone{});
+            platform->record("the event's handling returned");
+            // Ends a run that would not end by itself.
+            platform->loop()->post_quit_message();
+        });
+        return {};
+    });
+    Application application = build(std::move(builder), {testing::window_named("main")});
+    EXPECT_EQ(application.run(), 1);
+    // The exit event reaches the plugins in list order while the window is still open, so that
+    // its state is saved; only then are the web view and the window released.
+    const auto timeline = platform->timeline();
+    ASSERT_GE(timeline.size(), 7U);
+    EXPECT_THAT(std::vector(timeline.end() - 7, timeline.end()),
+                ElementsAre("first: exit requested", "second: exit requested",
+                            "the event's handling returned", "first: exit", "second: exit",
+                            "release web view main", "release window main (hidden)"));
+    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), "first: destroyed main"), 0);
+}
+
 TEST_F(ApplicationTest, WithoutARuntimeTheDialogShowsAndTheApplicationEnds) {
     platform->settings.runtime_installed = false;
     Application application =

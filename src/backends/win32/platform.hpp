@@ -13,7 +13,9 @@ namespace kandrel::win32 {
 // failure) the run ends as if its last window had closed: the exit event reaches the plugins, so
 // the single-instance mutex and hand-over window are released and the state file is written,
 // and the process ends with exit code 0. The failure is reported to nobody, and a process kept
-// alive would only hold the single-instance lock unseen.
+// alive would only hold the single-instance lock unseen. For the same reason a web view whose
+// runtime cannot be kept going reports platform::WebEngineGone, and the run ends the same way,
+// with exit code 1.
 class Platform final : public platform::Platform {
   public:
     // Declares per-monitor DPI awareness: make it before the first window.

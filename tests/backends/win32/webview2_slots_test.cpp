@@ -30,9 +30,12 @@ KANDREL_TEST(webview2_declarations_keep_the_published_slots) {
     // Slots counted from the reference: IUnknown 0-2, then each interface's own methods.
     check_equal(slot_of(&wv::ICoreWebView2::get_Settings), 3U, "get_Settings");
     check_equal(slot_of(&wv::ICoreWebView2::Navigate), 5U, "Navigate");
+    check_equal(slot_of(&wv::ICoreWebView2::add_ProcessFailed), 25U, "add_ProcessFailed");
+    check_equal(slot_of(&wv::ICoreWebView2::remove_ProcessFailed), 26U, "remove_ProcessFailed");
     check_equal(slot_of(&wv::ICoreWebView2::AddScriptToExecuteOnDocumentCreated), 27U,
                 "AddScriptToExecuteOnDocumentCreated");
     check_equal(slot_of(&wv::ICoreWebView2::ExecuteScript), 29U, "ExecuteScript");
+    check_equal(slot_of(&wv::ICoreWebView2::Reload), 31U, "Reload");
     check_equal(slot_of(&wv::ICoreWebView2::add_WebMessageReceived), 34U, "add_WebMessageReceived");
     check_equal(slot_of(&wv::ICoreWebView2::add_WebResourceRequested), 55U,
                 "add_WebResourceRequested");
@@ -67,6 +70,10 @@ KANDREL_TEST(webview2_declarations_keep_the_published_slots) {
                 "put_PreferredColorScheme");
     check_equal(slot_of(&wv::ICoreWebView2WebResourceRequestedEventArgs::GetDeferral), 6U,
                 "GetDeferral");
+    check_equal(slot_of(&wv::ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind), 3U,
+                "get_ProcessFailedKind");
+    check_equal(slot_of(&wv::ICoreWebView2ProcessFailedEventHandler::Invoke), 3U,
+                "the ProcessFailed handler's Invoke");
     check_equal(slot_of(&wv::ICoreWebView2EnvironmentOptions::put_TargetCompatibleBrowserVersion),
                 8U, "put_TargetCompatibleBrowserVersion");
 }

@@ -16,6 +16,9 @@
     wine_tests.py profile-file KANDREL_EXE LOADER_DLL
                                                     a file where the profile folder belongs ends
                                                     start-up with its error
+    wine_tests.py recovery KANDREL_EXE FAKE_DLL     with the stand-in runtime: its processes fail;
+                                                    the page is reloaded, the web view made again,
+                                                    and a runtime that keeps failing ends the run
     wine_tests.py template FOLDER                   boots the prefix that the others start from
     wine_tests.py remove-template FOLDER            removes it again
 
@@ -1252,6 +1255,165 @@ def check_lifecycle(run, prefix, exe, probe_exe, state, minimised_handed_over,
            "no fault in the journal")
 
 
+# The runtime's main-frame renderer fails: three reloads in the minute; the failures of other
+# processes are the runtime's own; the fourth renderer failure gets a new web view, which plays
+# the rest of the list and closes.
+RENDERER_FAILURES = "\n".join([
+    "wait 300",
+    "state",
+    "process-failed render",
+    "process-failed gpu",
+    "process-failed frame",
+    "process-failed unresponsive",
+    "process-failed render",
+    "process-failed render",
+    page_request("plugin:window|close", 1),
+    "",
+])
+# The browser process ends: a new web view, whose page maximises the window; the browser process
+# ends again within the minute, and the run with it.
+BROWSER_FAILURES = "\n".join([
+    "wait 300",
+    "state",
+    "process-failed browser",
+    page_request("plugin:window|toggle_maximize", 1),
+    "process-failed browser",
+    "",
+])
+ENVIRONMENT_REQUEST = "CreateCoreWebView2EnvironmentWithOptions "
+
+
+def creation(run, occurrence):
+    """The journal of one creation of the web view, from the environment's request to the first
+    navigation, without the window's notices."""
+    start = -1
+    for _ in range(occurrence):
+        start = run.index(ENVIRONMENT_REQUEST, start + 1)
+    navigate = run.index("web_view Navigate", start)
+    return [line for line in run.lines[start:navigate + 1] if not line.startswith(WINDOW_NOTICES)]
+
+
+def check_made_again(run, failure, first):
+    """After the played entry `failure`, the old web view is closed and a new one is made in
+    its place as the first was: a new environment and controller, every hook, filter and page
+    script again, the same first navigation, then shown and focused."""
+    lines = run.after(failure[0], failure[1])
+    expect(lines and lines[0] == "controller Close",
+           f"after {failure[0]!r} the old web view is closed first", lines)
+    again = creation(run, 2)
+    difference = "\n".join(difflib.unified_diff(first, again, "first", "again", lineterm=""))
+    expect(not difference, "and made again as it was first made, line for line: the environment "
+                           "with its options and profile folder, the controller, the settings, "
+                           "the hooks, the page scripts and filters, the navigation to "
+                           f"{FRONTEND}" + (":\n" + difference if difference else ""))
+    navigate = run.index("web_view Navigate", run.index(ENVIRONMENT_REQUEST,
+                                                        run.index(ENVIRONMENT_REQUEST) + 1))
+    run.index("controller put_IsVisible 1", navigate)
+    run.index("controller MoveFocus 0", navigate)
+    run.index("controller put_AllowExternalDrop 0", navigate)
+
+
+def check_no_dead_use(run):
+    """No call reached the objects of a failed browser process, but the window's notices that
+    came before the failure was answered."""
+    dead = [line[len("dead "):] for line in run.having("dead ")]
+    expect(all(line.startswith(WINDOW_NOTICES + ("controller put_Bounds",)) for line in dead),
+           "nothing of the failed web view's objects is used", dead)
+    faults = [line for line in run.lines
+              if line.startswith(FAULTS + ("process-failed hook failed",)) or
+              line == "await timed out"]
+    expect(not faults, "no fault in the journal", faults)
+
+
+def check_renderer_failures(prefix, folder):
+    renderer = FakeRun(prefix, folder, "renderer", RENDERER_FAILURES).finish(180)
+    with journal_shown_on_failure(renderer):
+        expect(renderer.code == 0 and renderer.errors == "",
+               "the run ends with 0, quietly", (renderer.code, renderer.errors))
+        failed = "play process-failed "
+        reloads = [[line for line in renderer.after(failed + kind, occurrence)
+                    if line == "web_view Reload"]
+                   for kind, occurrence in (("render", 1), ("gpu", 1), ("frame", 1),
+                                            ("unresponsive", 1), ("render", 2))]
+        expect([len(found) for found in reloads] == [1, 0, 0, 1, 1],
+               "an ended or unresponsive main-frame renderer: the page is reloaded; a GPU or "
+               "sub-frame process is left to the runtime", reloads)
+        expect(not [line for line in renderer.after(failed + "render", 3)
+                    if line == "web_view Reload"],
+               "the fourth renderer failure in the minute gets no reload")
+        check_made_again(renderer, (failed + "render", 3), creation(renderer, 1))
+        expect(len(renderer.having(ENVIRONMENT_REQUEST)) == 2, "one web view made again, no more")
+        check_no_dead_use(renderer)
+
+
+def check_browser_failures(prefix, folder, state):
+    """The browser process ends twice within the minute: a new web view, then the normal end
+    with exit code 1 and the window's state saved."""
+    state.unlink(missing_ok=True)
+    browser = FakeRun(prefix, folder, "browser", BROWSER_FAILURES)
+    try:
+        with journal_shown_on_failure(browser):
+            first = browser.wait_for_line(ENVIRONMENT_REQUEST, 0, 120)
+            browser.wait_for_line(ENVIRONMENT_REQUEST, first + 1, 60)
+            browser.finish(60)
+            expect(browser.code == 1 and browser.errors == "",
+                   "a second browser failure within the minute ends the run with 1, quietly",
+                   (browser.code, browser.errors))
+            check_made_again(browser, ("play process-failed browser", 1), creation(browser, 1))
+            maximised = answer_of(browser.after(played("plugin:window|toggle_maximize")))
+            expect(maximised is not None and maximised[:2] == (200, {
+                "Content-Type": "application/json", "Corvel-Response": "ok",
+                "Access-Control-Allow-Origin": "*",
+                "Access-Control-Expose-Headers": "Corvel-Response"}),
+                   "the new web view carries the page's calls", maximised)
+            end = [line for line in browser.after("play process-failed browser", 2)
+                   if not line.startswith("dead ")]
+            expect(end == ["controller Close"],
+                   "after the second failure the web view is released, and no other is made", end)
+            expect(state.exists(), "the state file is written at that end")
+            record = json.loads(state.read_text()).get("main", {})
+            expect(record.get("maximized") is True and record.get("visible") is True,
+                   f"with the window as the page left it: shown, maximised ({record})")
+            check_no_dead_use(browser)
+    finally:
+        browser.run.kill()
+
+
+def check_next_start(prefix, folder):
+    """The single-instance lock went with the ended run: the next start is a first instance."""
+    after = FakeRun(prefix, folder, "after", SECOND_RUN).finish(120)
+    with journal_shown_on_failure(after):
+        expect(after.code == 0 and after.errors == "" and
+               len(after.having(ENVIRONMENT_REQUEST)) == 1,
+               "the next start makes its own window and web view, and ends with 0",
+               (after.code, after.errors))
+        restored = window_of([after.lines[after.index("window ")]])
+        expect(restored["zoomed"] == "1", "restoring the state saved at the end")
+
+
+@contextlib.contextmanager
+def beside_the_stand_in(exe, fake_dll, name):
+    """A temporary folder holding kandrel.exe and the stand-in loader."""
+    exe, fake_dll = pathlib.Path(exe), pathlib.Path(fake_dll)
+    for needed in (exe, fake_dll):
+        if not needed.exists():
+            raise Failure(f"{needed} was not built")
+    folder = pathlib.Path(tempfile.mkdtemp(prefix=f"kandrel-{name}-"))
+    try:
+        shutil.copy2(exe, folder / "kandrel.exe")
+        shutil.copy2(fake_dll, folder / "WebView2Loader.dll")
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_recovery(exe, fake_dll):
+    with beside_the_stand_in(exe, fake_dll, "recovery") as folder, VirtualDisplay() as display, \
+            WinePrefix(display) as prefix:
+        check_renderer_failures(prefix, folder)
+        check_browser_failures(prefix, folder, prefix.roaming_folder() / IDENTIFIER / STATE_FILE)
+        check_next_start(prefix, folder)
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1274,6 +1436,9 @@ def main():
     profile_file = commands.add_parser("profile-file")
     profile_file.add_argument("exe")
     profile_file.add_argument("loader_dll")
+    recovery = commands.add_parser("recovery")
+    for name in ("exe", "fake_dll"):
+        recovery.add_argument(name)
     commands.add_parser("template").add_argument("folder")
     commands.add_parser("remove-template").add_argument("folder")
     args = parser.parse_args()
@@ -1292,6 +1457,8 @@ def main():
             run_lifecycle(args.exe, args.fake_dll, args.probe)
         elif args.command == "profile-file":
             run_profile_file(args.exe, args.loader_dll)
+        elif args.command == "recovery":
+            run_recovery(args.exe, args.fake_dll)
         else:
             run_webview(args.exe, args.fake_dll, args.fake_runtime)
     except (Failure, subprocess.TimeoutExpired, OSError) as problem:

@@ -21,6 +21,11 @@ bool LoopPoster::run_on_loop(platform::Task task) {
     return true;
 }
 
+bool LoopPoster::run_later(platform::Task task) {
+    std::lock_guard lock{mutex_};
+    return loop_ != nullptr && loop_->post(std::move(task));
+}
+
 void LoopPoster::close() noexcept {
     std::lock_guard lock{mutex_};
     loop_ = nullptr;

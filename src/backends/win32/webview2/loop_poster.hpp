@@ -19,6 +19,9 @@ class LoopPoster {
     // the tasks posted before it. False when the poster is closed or the loop takes no more
     // tasks; the task is then dropped unrun.
     bool run_on_loop(platform::Task task);
+    // As run_on_loop, but always queued, on the event-loop thread too: for work that must not
+    // run inside the runtime's own call.
+    bool run_later(platform::Task task);
 
     // The web view is going: nothing is run or posted from now on.
     void close() noexcept;

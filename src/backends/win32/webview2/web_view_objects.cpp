@@ -264,6 +264,30 @@ PlatformResult<void> add_new_window_hook(ICoreWebView2& web_view) {
     return check_hresult(web_view.add_NewWindowRequested(handler.get(), &token));
 }
 
+PlatformResult<void> add_process_failed_hook(
+    ICoreWebView2& web_view, const std::function<void(ProcessFailedKind)>& on_failed) {
+    if (!on_failed) {
+        return {};
+    }
+    auto handler = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+        [on_failed](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            if (args == nullptr) {
+                return E_POINTER;
+            }
+            ProcessFailedKind kind{};
+            if (const HRESULT got = args->get_ProcessFailedKind(&kind); FAILED(got)) {
+                return got;
+            }
+            on_failed(kind);
+            return S_OK;
+        });
+    if (!handler) {
+        return std::unexpected(hresult_error(E_OUTOFMEMORY));
+    }
+    EventToken token{};
+    return check_hresult(web_view.add_ProcessFailed(handler.get(), &token));
+}
+
 PlatformResult<void> add_page_script(ICoreWebView2& web_view, std::string_view script) {
     auto answer = std::make_shared<Answer<bool>>();
     auto handler = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
@@ -421,6 +445,7 @@ PlatformResult<WebViewObjects> create_web_view_objects(const WebView2Loader& loa
         [&] { return apply_settings(web_view, settings); },
         [&] { return add_close_hook(web_view, hooks.top_level); },
         [&] { return add_new_window_hook(web_view); },
+        [&] { return add_process_failed_hook(web_view, hooks.on_process_failed); },
         [&] { return add_page_script(web_view, shim); },
         [&] { return add_message_hook(web_view, spec.on_message); },
         [&] { return add_custom_schemes(objects.web_view, hooks.requests, settings.https_scheme); },

@@ -8,7 +8,8 @@
 // slot, with the published reference (the learn.microsoft.com WebView2 Win32 reference pages and
 // public listings that reproduce its order with slot numbers). Counts confirmed there: the
 // environment 5 methods, the environment options 8, the controller 23, the web view 58, the
-// settings 18; the later web-view versions up to _22 place
+// settings 18, the process-failure event's arguments 1; the web view's add_ProcessFailed is at
+// slot 25 and Reload at 31; the later web-view versions up to _22 place
 // AddWebResourceRequestedFilterWithRequestSourceKinds at slot 123, the controller's
 // put_DefaultBackgroundColor at 27 and put_AllowExternalDrop at 37, the environment's
 // CreateCoreWebView2ControllerOptions at 20, the settings' get_UserAgent at 21. Every interface
@@ -59,6 +60,7 @@ struct ICoreWebView2WebResourceRequestedEventHandler;
 struct ICoreWebView2WebResourceResponse;
 struct ICoreWebView2WindowCloseRequestedEventHandler;
 struct ICoreWebView2NewWindowRequestedEventHandler;
+struct ICoreWebView2ProcessFailedEventHandler;
 struct ICoreWebView2ControllerOptions;
 struct ICoreWebView2Profile;
 
@@ -278,7 +280,8 @@ struct ICoreWebView2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(void* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventToken token) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(void* handler, EventToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventToken* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventToken token) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
         LPCWSTR script,
@@ -696,6 +699,36 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
 
   protected:
     ~ICoreWebView2NewWindowRequestedEventHandler() = default;
+};
+
+// COREWEBVIEW2_PROCESS_FAILED_KIND: the kinds this layer answers; the runtime recovers from the
+// others (sub-frame renderers, GPU, utility processes...) by itself.
+enum class ProcessFailedKind : std::int32_t {
+    browser_process_exited = 0,
+    render_process_exited = 1,
+    render_process_unresponsive = 2,
+};
+
+// One of the runtime's processes ended or stopped answering. Both identifiers agree with several
+// independent public listings of the published type library.
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+    static constexpr GUID iid{
+        0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
+    virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* kind) = 0;
+
+  protected:
+    ~ICoreWebView2ProcessFailedEventArgs() = default;
+};
+
+struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
+    static constexpr GUID iid{
+        0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
+    using Signature = HRESULT(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args);
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                             ICoreWebView2ProcessFailedEventArgs* args) = 0;
+
+  protected:
+    ~ICoreWebView2ProcessFailedEventHandler() = default;
 };
 
 }  // namespace kandrel::win32::webview2
