@@ -454,13 +454,27 @@ def second_start(prefix, exe, first):
     return code, elapsed, appeared, second.standard_error()
 
 
+@contextlib.contextmanager
+def beside_loader(exe, loader, name, *needed):
+    """A temporary folder holding kandrel.exe and `loader` as its WebView2Loader.dll; `needed`
+    are further files the run needs, checked alongside."""
+    exe, loader = pathlib.Path(exe), pathlib.Path(loader)
+    for path in (exe, loader, *(pathlib.Path(other) for other in needed)):
+        if not path.exists():
+            raise Failure(f"{path} was not built")
+    folder = pathlib.Path(tempfile.mkdtemp(prefix=f"kandrel-{name}-"))
+    try:
+        shutil.copy2(exe, folder / "kandrel.exe")
+        shutil.copy2(loader, folder / "WebView2Loader.dll")
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def check_loader_without_version(prefix, exe, loader):
     """kandrel.exe beside a loader whose version call succeeds but hands back no version, as
     Microsoft's may without a runtime: the missing-runtime dialog, once, then a quiet end."""
-    beside = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-null-version-"))
-    try:
-        shutil.copy2(exe, beside / "kandrel.exe")
-        shutil.copy2(loader, beside / "WebView2Loader.dll")
+    with beside_loader(exe, loader, "null-version") as beside:
         run = Run(prefix, beside / "kandrel.exe")
         try:
             shown = wait_for(lambda: dialogs(prefix.env) or run.process.poll() is not None, 120,
@@ -477,8 +491,6 @@ def check_loader_without_version(prefix, exe, loader):
         expect(code == 0 and run.standard_error() == b"",
                "after OK the run ends with 0 and nothing on standard error",
                (code, run.standard_error()))
-    finally:
-        shutil.rmtree(beside, ignore_errors=True)
 
 
 def run_program(exe, probe_exe, null_version_loader):
@@ -564,14 +576,7 @@ def run_program(exe, probe_exe, null_version_loader):
 def run_profile_file(exe, loader_dll):
     """A file where the profile folder belongs, with a runtime reported installed so that the
     start gets as far as the web view: start-up ends with the error naming the path."""
-    exe, loader_dll = pathlib.Path(exe), pathlib.Path(loader_dll)
-    for needed in (exe, loader_dll):
-        if not needed.exists():
-            raise Failure(f"{needed} was not built")
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-profile-file-"))
-    try:
-        shutil.copy2(exe, folder / "kandrel.exe")
-        shutil.copy2(loader_dll, folder / "WebView2Loader.dll")
+    with beside_loader(exe, loader_dll, "profile-file") as folder:
         with VirtualDisplay() as display, WinePrefix(display) as prefix:
             local = prefix.app_data_folder("Local")
             profile = local / IDENTIFIER
@@ -591,8 +596,6 @@ def run_profile_file(exe, loader_dll):
             expect(profile.read_bytes() == b"not a folder", "the file is left as it was")
             expect(not (prefix.roaming_folder() / IDENTIFIER / STATE_FILE).exists(),
                    "a fatal end writes no state file")
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 # --- webview ------------------------------------------------------------------------------------
@@ -1089,15 +1092,9 @@ def check_refused_responses(prefix, folder):
 
 
 def run_webview(exe, fake_dll, fake_runtime):
-    exe, fake_dll, fake_runtime = (pathlib.Path(path) for path in (exe, fake_dll, fake_runtime))
-    for needed in (exe, fake_dll, fake_runtime):
-        if not needed.exists():
-            raise Failure(f"{needed} was not built")
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-fake-webview-"))
-    try:
-        # The program beside the stand-in loader, in a folder of its own.
-        shutil.copy2(exe, folder / "kandrel.exe")
-        shutil.copy2(fake_dll, folder / "WebView2Loader.dll")
+    exe, fake_runtime = pathlib.Path(exe), pathlib.Path(fake_runtime)
+    # The program beside the stand-in loader, in a folder of its own.
+    with beside_loader(exe, fake_dll, "fake-webview", fake_runtime) as folder:
         with VirtualDisplay() as display, WinePrefix(display) as prefix:
             state = prefix.roaming_folder() / IDENTIFIER / STATE_FILE
             first = FakeRun(prefix, folder, "first", FIRST_RUN).finish(180)
@@ -1145,8 +1142,6 @@ def run_webview(exe, fake_dll, fake_runtime):
             # run starts as the first did.
             (prefix.roaming_folder() / IDENTIFIER / STATE_FILE).unlink(missing_ok=True)
             check_runs_without_loader(prefix, exe, fake_runtime, first)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 MAIN_WINDOW = ("Window Class", "Kandrel")
@@ -1159,14 +1154,7 @@ def window_state(prefix, probe_exe):
 
 
 def run_lifecycle(exe, fake_dll, probe_exe):
-    exe, fake_dll = pathlib.Path(exe), pathlib.Path(fake_dll)
-    for needed in (exe, fake_dll, pathlib.Path(probe_exe)):
-        if not needed.exists():
-            raise Failure(f"{needed} was not built")
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="kandrel-lifecycle-"))
-    try:
-        shutil.copy2(exe, folder / "kandrel.exe")
-        shutil.copy2(fake_dll, folder / "WebView2Loader.dll")
+    with beside_loader(exe, fake_dll, "lifecycle", probe_exe) as folder:
         minimised_handed_over = folder / "minimised-handed-over"
         hidden_handed_over = folder / "hidden-handed-over"
         # Minimised, the page waits for a second start; then minimised and hidden, it waits for
@@ -1192,8 +1180,6 @@ def run_lifecycle(exe, fake_dll, probe_exe):
                                     minimised_handed_over, hidden_handed_over)
             finally:
                 run.run.kill()
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 def check_lifecycle(run, prefix, exe, probe_exe, state, minimised_handed_over,
@@ -1391,28 +1377,13 @@ def check_next_start(prefix, folder):
         expect(restored["zoomed"] == "1", "restoring the state saved at the end")
 
 
-@contextlib.contextmanager
-def beside_the_stand_in(exe, fake_dll, name):
-    """A temporary folder holding kandrel.exe and the stand-in loader."""
-    exe, fake_dll = pathlib.Path(exe), pathlib.Path(fake_dll)
-    for needed in (exe, fake_dll):
-        if not needed.exists():
-            raise Failure(f"{needed} was not built")
-    folder = pathlib.Path(tempfile.mkdtemp(prefix=f"kandrel-{name}-"))
-    try:
-        shutil.copy2(exe, folder / "kandrel.exe")
-        shutil.copy2(fake_dll, folder / "WebView2Loader.dll")
-        yield folder
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-
-
 def run_recovery(exe, fake_dll):
-    with beside_the_stand_in(exe, fake_dll, "recovery") as folder, VirtualDisplay() as display, \
+    with beside_loader(exe, fake_dll, "recovery") as folder, VirtualDisplay() as display, \
             WinePrefix(display) as prefix:
         check_renderer_failures(prefix, folder)
         check_browser_failures(prefix, folder, prefix.roaming_folder() / IDENTIFIER / STATE_FILE)
         check_next_start(prefix, folder)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
