@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ class ChromiumWebView final : public platform::WebView {
 
     ChromiumWebView(ChromiumWindow& window, platform::WebViewSpec spec,
                     std::shared_ptr<BrowserProcess> browser, std::string target_id,
-                    std::string session_id);
+                    std::string session_id, std::string browser_context);
     ~ChromiumWebView() override;
 
     [[nodiscard]] std::string_view label() const override { return spec_.label; }
@@ -53,7 +54,11 @@ class ChromiumWebView final : public platform::WebView {
     void watch();
     void on_session_event(const std::string& session, std::string_view method,
                           const json::Value& params);
+    // Sets up a frame or worker target the browser attached paused, then lets it run.
     void attach_child(const json::Value& params);
+    // A shared worker the browser attached in its own session, if it is this web view's to set up.
+    void attach_shared_worker(const json::Value& params);
+    void forget_child(const std::string& session);
     void on_request_paused(const std::string& session, const json::Value& params);
     // The handler of a custom scheme or of the application's own content that `url` is for;
     // null when the request is none of ours.
@@ -65,9 +70,11 @@ class ChromiumWebView final : public platform::WebView {
     std::shared_ptr<BrowserProcess> browser_;
     std::string target_id_;
     std::string session_id_;
+    std::string browser_context_;
     FrameAddresses frames_;
     std::vector<Subscription> subscriptions_;
     std::map<std::string, Subscription, std::less<>> children_;
+    std::set<std::string, std::less<>> shared_workers_;  // the sessions this web view claimed
 };
 
 }  // namespace kandrel::chromium

@@ -31,4 +31,13 @@ struct DevToolsCommand {
 // same.
 [[nodiscard]] std::vector<DevToolsCommand> page_setup_commands(const platform::WebViewSpec& spec);
 
+// What a worker session (dedicated, shared or service) is given before its first script: the
+// user agent, the same request filters as a page, and the auto-attachment of the workers it
+// starts. Page scripts are for documents and stay out.
+[[nodiscard]] std::vector<DevToolsCommand> worker_setup_commands(const platform::WebViewSpec& spec);
+
+// For the browser's own session: shared workers belong to no page, so the browser attaches them
+// there, paused like the targets below a page.
+[[nodiscard]] DevToolsCommand shared_worker_attachment();
+
 }  // namespace kandrel::chromium
