@@ -20,7 +20,11 @@ namespace kandrel::chromium {
 //
 // The target's own session and every frame target below it (cross-origin frames run in
 // targets of their own, attached automatically and held until they are set up) get the same
-// settings, shim, page scripts and request filters before their first document. Requests that
+// settings, shim, page scripts and request filters before their first document. Every worker
+// (dedicated and service workers below the page, shared workers of its browser context in the
+// browser's own session) is held likewise until it has the request filters and the user agent.
+// Sandboxed frames stay in their parent's process (browser_launch.hpp), whose setup they share,
+// since the browser would start one of their own before it could be held. Requests that
 // match a custom scheme, or that are for the application's own content addresses, are paused by
 // the browser and handed to that handler; its answer, from any thread, fulfils them. Texts posted
 // through window.chrome.webview reach `on_message` with the address the browser records for the
