@@ -52,13 +52,30 @@ std::vector<std::string> browser_command_line(const BrowserLaunch& launch) {
     }
     line.emplace_back("--no-first-run");
     line.emplace_back("--no-default-browser-check");
-    for (std::string& argument : split_arguments(launch.browser_arguments)) {
-        line.push_back(std::move(argument));
-    }
+    std::vector<std::string> given = split_arguments(launch.browser_arguments);
     if (launch.additional_arguments) {
         for (std::string& argument : split_arguments(*launch.additional_arguments)) {
-            line.push_back(std::move(argument));
+            given.push_back(std::move(argument));
         }
+    }
+    // The browser heeds only the last list of disabled features: ours and every given one go
+    // into one.
+    std::string disabled{shell_disabled_features};
+    std::vector<std::string> others;
+    for (std::string& argument : given) {
+        if (argument.starts_with(disable_features_switch)) {
+            const std::string_view features =
+                std::string_view{argument}.substr(disable_features_switch.size());
+            if (!features.empty()) {
+                disabled.append(",").append(features);
+            }
+        } else {
+            others.push_back(std::move(argument));
+        }
+    }
+    line.push_back(std::string{disable_features_switch} + disabled);
+    for (std::string& argument : others) {
+        line.push_back(std::move(argument));
     }
     if (launch.headless) {
         line.emplace_back("--headless=new");

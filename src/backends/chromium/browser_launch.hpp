@@ -32,6 +32,13 @@ inline constexpr std::string_view additional_arguments_variable =
 // before the first navigation. The browser opens no app window on about:blank.
 inline constexpr std::string_view app_window_start_address = "data:text/html,";
 
+// Features the shell turns off: a sandboxed frame of an opaque origin (a srcdoc frame) would
+// otherwise run in a process of its own whose first document starts before any DevTools session
+// can set it up; in its parent's process it starts with the parent's page scripts and request
+// filters.
+inline constexpr std::string_view shell_disabled_features = "IsolateSandboxedIframes";
+inline constexpr std::string_view disable_features_switch = "--disable-features=";
+
 // The one window a headed browser opens at start: an app window (no tab strip, address bar or
 // toolbar) of the web view's size, and where it asks to be, if anywhere.
 struct AppWindowLaunch {
@@ -55,8 +62,10 @@ struct BrowserLaunch {
 // The browser's command line: the executable; the DevTools pipe (descriptors 3 and 4); the
 // profile folder; the app window at start, with its size and position and without the bubble
 // that offers to restore pages after a crash, or else no window of its own (the web views
-// make their windows); no first-run or default-browser prompt; the window's arguments; the
-// additional arguments; and headless mode when there is no display.
+// make their windows); no first-run or default-browser prompt; the features the shell turns
+// off, together with those the window's and the additional arguments turn off; the rest of the
+// window's arguments; the rest of the additional arguments; and headless mode when there is no
+// display.
 [[nodiscard]] std::vector<std::string> browser_command_line(const BrowserLaunch& launch);
 
 }  // namespace kandrel::chromium

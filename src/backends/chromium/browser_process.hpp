@@ -54,6 +54,13 @@ class BrowserProcess {
     void adopt_target(const std::string& target_id) { ours_.insert(target_id); }
     void release_target(const std::string& target_id) { ours_.erase(target_id); }
 
+    // The browser attaches a shared worker in its own session, where every web view sees it;
+    // the first web view of the worker's browser context to claim its session sets it up.
+    [[nodiscard]] bool claim_shared_worker(const std::string& session) {
+        return shared_workers_.insert(session).second;
+    }
+    void release_shared_worker(const std::string& session) { shared_workers_.erase(session); }
+
   private:
     void watch_targets();
 
@@ -65,6 +72,7 @@ class BrowserProcess {
     bool app_window_pending_{false};
     std::string app_window_target_;
     std::set<std::string> ours_;
+    std::set<std::string> shared_workers_;
     Subscription targets_;
 };
 

@@ -114,6 +114,14 @@ platform::PlatformResult<std::unique_ptr<ChromiumWebView>> ChromiumWebView::crea
             failed("Target.attachToTarget", attached ? "no session" : attached.error()));
     }
     const std::string session = string_member(*attached, "sessionId");
+    auto described =
+        client.call("Target.getTargetInfo", {{"targetId", guard.target_id}}, {}, command_bound);
+    const json::Value* target_info = described ? object_member(*described, "targetInfo") : nullptr;
+    if (target_info == nullptr) {
+        return std::unexpected(
+            failed("Target.getTargetInfo", described ? "no target" : described.error()));
+    }
+    const std::string browser_context = string_member(*target_info, "browserContextId");
     auto placed = client.call("Browser.getWindowForTarget", {{"targetId", guard.target_id}}, {},
                               command_bound);
     if (!placed) {
@@ -130,7 +138,13 @@ platform::PlatformResult<std::unique_ptr<ChromiumWebView>> ChromiumWebView::crea
 
     // From here on the events of the session are ours, before the first of them is asked for.
     auto web_view = std::make_unique<ChromiumWebView>(window, std::move(spec), browser,
-                                                      guard.target_id, session);
+                                                      guard.target_id, session, browser_context);
+    DevToolsCommand shared_workers = shared_worker_attachment();
+    if (auto done =
+            client.call(shared_workers.method, std::move(shared_workers.params), {}, command_bound);
+        !done) {
+        return std::unexpected(failed(shared_workers.method, done.error()));
+    }
     for (DevToolsCommand& command : page_setup_commands(web_view->spec_)) {
         auto done = client.call(command.method, std::move(command.params), session, command_bound);
         if (!done && !optional_step(command.method)) {
@@ -153,16 +167,21 @@ platform::PlatformResult<std::unique_ptr<ChromiumWebView>> ChromiumWebView::crea
 
 ChromiumWebView::ChromiumWebView(ChromiumWindow& window, platform::WebViewSpec spec,
                                  std::shared_ptr<BrowserProcess> browser, std::string target_id,
-                                 std::string session_id)
+                                 std::string session_id, std::string browser_context)
     : window_{window},
       spec_{std::move(spec)},
       browser_{std::move(browser)},
       target_id_{std::move(target_id)},
-      session_id_{std::move(session_id)} {
+      session_id_{std::move(session_id)},
+      browser_context_{std::move(browser_context)} {
     watch();
 }
 
-ChromiumWebView::~ChromiumWebView() = default;
+ChromiumWebView::~ChromiumWebView() {
+    for (const std::string& session : shared_workers_) {
+        browser_->release_shared_worker(session);
+    }
+}
 
 void ChromiumWebView::watch() {
     DevToolsClient& client = browser_->client();
@@ -174,6 +193,10 @@ void ChromiumWebView::watch() {
                                string_member(params, "sessionId") == session_id_);
             if (ours) {
                 window_.target_gone();
+            } else if (method == "Target.attachedToTarget") {
+                attach_shared_worker(params);
+            } else if (method == "Target.detachedFromTarget") {
+                forget_child(string_member(params, "sessionId"));
             }
         }));
     subscriptions_.push_back(client.on_lost([this](const std::string&) { window_.target_gone(); }));
@@ -193,10 +216,29 @@ void ChromiumWebView::on_session_event(const std::string& session, std::string_v
     } else if (method == "Target.attachedToTarget") {
         attach_child(params);
     } else if (method == "Target.detachedFromTarget") {
-        const std::string child = string_member(params, "sessionId");
-        frames_.forget_session(child);
-        children_.erase(child);
+        forget_child(string_member(params, "sessionId"));
     }
+}
+
+void ChromiumWebView::forget_child(const std::string& session) {
+    frames_.forget_session(session);
+    children_.erase(session);
+    if (shared_workers_.erase(session) != 0) {
+        browser_->release_shared_worker(session);
+    }
+}
+
+void ChromiumWebView::attach_shared_worker(const json::Value& params) {
+    const std::string child = string_member(params, "sessionId");
+    const json::Value* info = object_member(params, "targetInfo");
+    // Another web view's, or one of a browser context no web view of ours shows.
+    if (child.empty() || info == nullptr || string_member(*info, "type") != "shared_worker" ||
+        string_member(*info, "browserContextId") != browser_context_ ||
+        !browser_->claim_shared_worker(child)) {
+        return;
+    }
+    shared_workers_.insert(child);
+    attach_child(params);
 }
 
 void ChromiumWebView::attach_child(const json::Value& params) {
@@ -206,18 +248,21 @@ void ChromiumWebView::attach_child(const json::Value& params) {
         return;
     }
     DevToolsClient& client = browser_->client();
-    if (string_member(*info, "type") == "iframe") {
+    const std::string type = string_member(*info, "type");
+    const bool frame = type == "iframe";
+    if (frame || type == "worker" || type == "shared_worker" || type == "service_worker") {
         children_.insert_or_assign(
             child, client.subscribe(
                        child, [this, child](std::string_view method, const json::Value& event) {
                            on_session_event(child, method, event);
                        }));
-        // Sent in order and not awaited: the frame stays paused until the last of them.
-        for (DevToolsCommand& command : page_setup_commands(spec_)) {
+        // Sent in order and not awaited: the target stays paused until the last of them.
+        for (DevToolsCommand& command :
+             frame ? page_setup_commands(spec_) : worker_setup_commands(spec_)) {
             (void)client.send(command.method, std::move(command.params), child);
         }
     }
-    // Workers and the like get nothing of ours, but must not stay paused.
+    // Anything else gets nothing of ours, but must not stay paused.
     (void)client.send("Runtime.runIfWaitingForDebugger", json::Value::object(), child);
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,11 @@ namespace kandrel::chromium {
 //
 // The target's own session and every frame target below it (cross-origin frames run in
 // targets of their own, attached automatically and held until they are set up) get the same
-// settings, shim, page scripts and request filters before their first document. Requests that
+// settings, shim, page scripts and request filters before their first document. Every worker
+// (dedicated and service workers below the page, shared workers of its browser context in the
+// browser's own session) is held likewise until it has the request filters and the user agent.
+// Sandboxed frames stay in their parent's process (browser_launch.hpp), whose setup they share,
+// since the browser would start one of their own before it could be held. Requests that
 // match a custom scheme, or that are for the application's own content addresses, are paused by
 // the browser and handed to that handler; its answer, from any thread, fulfils them. Texts posted
 // through window.chrome.webview reach `on_message` with the address the browser records for the
@@ -37,7 +42,7 @@ class ChromiumWebView final : public platform::WebView {
 
     ChromiumWebView(ChromiumWindow& window, platform::WebViewSpec spec,
                     std::shared_ptr<BrowserProcess> browser, std::string target_id,
-                    std::string session_id);
+                    std::string session_id, std::string browser_context);
     ~ChromiumWebView() override;
 
     [[nodiscard]] std::string_view label() const override { return spec_.label; }
@@ -53,7 +58,11 @@ class ChromiumWebView final : public platform::WebView {
     void watch();
     void on_session_event(const std::string& session, std::string_view method,
                           const json::Value& params);
+    // Sets up a frame or worker target the browser attached paused, then lets it run.
     void attach_child(const json::Value& params);
+    // A shared worker the browser attached in its own session, if it is this web view's to set up.
+    void attach_shared_worker(const json::Value& params);
+    void forget_child(const std::string& session);
     void on_request_paused(const std::string& session, const json::Value& params);
     // The handler of a custom scheme or of the application's own content that `url` is for;
     // null when the request is none of ours.
@@ -65,9 +74,11 @@ class ChromiumWebView final : public platform::WebView {
     std::shared_ptr<BrowserProcess> browser_;
     std::string target_id_;
     std::string session_id_;
+    std::string browser_context_;
     FrameAddresses frames_;
     std::vector<Subscription> subscriptions_;
     std::map<std::string, Subscription, std::less<>> children_;
+    std::set<std::string, std::less<>> shared_workers_;  // the sessions this web view claimed
 };
 
 }  // namespace kandrel::chromium

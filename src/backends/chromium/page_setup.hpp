@@ -27,8 +27,17 @@ struct DevToolsCommand {
 // the settings (user agent, background colour, scripts off, colour scheme); the binding and
 // the shim of the engine's message interface; the web-view shim (`window.ipc`); every page
 // script in order; the request filters of the custom schemes and of the application's own
-// content addresses; and the auto-attachment of child targets, paused until they have had the
-// same.
+// content addresses; and the auto-attachment of child targets, each paused until it is set up
+// (a frame like this, a worker by worker_setup_commands).
 [[nodiscard]] std::vector<DevToolsCommand> page_setup_commands(const platform::WebViewSpec& spec);
+
+// What a worker session (dedicated, shared or service) is given before its first script: the
+// user agent, the same request filters as a page, and the auto-attachment of the workers it
+// starts. Page scripts are for documents and stay out.
+[[nodiscard]] std::vector<DevToolsCommand> worker_setup_commands(const platform::WebViewSpec& spec);
+
+// For the browser's own session: shared workers belong to no page, so the browser attaches them
+// there, paused like the targets below a page.
+[[nodiscard]] DevToolsCommand shared_worker_attachment();
 
 }  // namespace kandrel::chromium

@@ -156,13 +156,13 @@ void write_file(const std::filesystem::path& path, std::string_view text) {
     file << text;
 }
 
-std::string test_browser_arguments(int port) {
+std::string test_browser_arguments(int port, std::string_view more_host_rules) {
     const std::string target = "127.0.0.1:" + std::to_string(port);
     return "--no-sandbox --disable-background-networking --disable-component-update "
            "--disable-sync --no-first-run --disable-gpu --ignore-certificate-errors "
            "--host-resolver-rules=\"MAP app.quellmark.example " +
            target + ", MAP frame.other.example " + target + ", MAP quellmark.example " + target +
-           "\"";
+           (more_host_rules.empty() ? "" : ", " + std::string{more_host_rules}) + "\"";
 }
 
 void prepare_browser_environment(int port) {

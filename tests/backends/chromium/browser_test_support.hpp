@@ -79,8 +79,9 @@ void write_file(const std::filesystem::path& path, std::string_view text);
 
 // The additional browser arguments every browser test runs with: no sandbox (the tests run as
 // root), nothing that dials out, the frontend hosts mapped to the server, its certificate
-// accepted.
-[[nodiscard]] std::string test_browser_arguments(int port);
+// accepted; `more_host_rules`, when given, is added to the host mappings ("MAP a.example
+// 127.0.0.1:8080, ...").
+[[nodiscard]] std::string test_browser_arguments(int port, std::string_view more_host_rules = {});
 
 // Makes the environment of a headless browser test: no display, the arguments above.
 void prepare_browser_environment(int port);

@@ -169,9 +169,9 @@ PageRun run_pages(const std::filesystem::path& pages, std::chrono::seconds bound
     }
     FrontendServer server{site.path() / "site"};
     prepare_browser_environment(server.port());
-    if (!options.browser_arguments.empty()) {
-        const std::string arguments =
-            test_browser_arguments(server.port()) + " " + options.browser_arguments;
+    if (!options.browser_arguments.empty() || !options.host_rules.empty()) {
+        const std::string arguments = test_browser_arguments(server.port(), options.host_rules) +
+                                      " " + options.browser_arguments;
         ::setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", arguments.c_str(), 1);
     }
     const auto config = home / "config";

@@ -69,13 +69,15 @@ struct ExtraFile {
     std::string text;
 };
 
-// What a run may have besides: browser arguments after the tests' own; a home folder of the
+// What a run may have besides: browser arguments after the tests' own; host mappings besides
+// the tests' own (the form of test_browser_arguments); a home folder of the
 // caller's, kept across runs with the profile folder in it, in place of a fresh one; and work
 // done on a thread of its own while the program runs, given the folder of the served site
 // (files put there are served at once) and the program's process id, and asked to stop when
 // the program has ended.
 struct PageRunOptions {
     std::string browser_arguments;
+    std::string host_rules;
     std::optional<std::filesystem::path> home;
     std::function<void(std::stop_token, const std::filesystem::path& site, int program)>
         while_running;

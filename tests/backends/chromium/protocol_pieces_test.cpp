@@ -52,36 +52,41 @@ TEST(BrowserCommandLine, WindowArgumentsThenAdditionalOnesThenHeadless) {
     launch.browser_arguments =
         "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
         "--autoplay-policy=no-user-gesture-required";
-    launch.additional_arguments = "--no-sandbox --lang=\"de DE\"";
+    launch.additional_arguments = "--no-sandbox --lang=\"de DE\" --disable-features=Late";
     launch.headless = true;
+    // The browser heeds one list of disabled features: ours, the window's and the added ones.
     EXPECT_EQ(browser_command_line(launch),
               (Strings{"/usr/bin/chromium", "--remote-debugging-pipe",
                        "--user-data-dir=/home/u/.local/share/com.quellmark.palvery.desktop",
                        "--no-startup-window", "--no-first-run", "--no-default-browser-check",
-                       "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection",
+                       "--disable-features=IsolateSandboxedIframes,msWebOOUI,msPdfOOUI,"
+                       "msSmartScreenProtection,Late",
                        "--autoplay-policy=no-user-gesture-required", "--no-sandbox", "--lang=de DE",
                        "--headless=new"}));
 
     launch.profile_folder.reset();
     launch.additional_arguments.reset();
     launch.headless = false;
-    launch.browser_arguments = "--only";
+    launch.browser_arguments = "--only --disable-features=";
     EXPECT_EQ(browser_command_line(launch),
               (Strings{"/usr/bin/chromium", "--remote-debugging-pipe", "--no-startup-window",
-                       "--no-first-run", "--no-default-browser-check", "--only"}));
+                       "--no-first-run", "--no-default-browser-check",
+                       "--disable-features=IsolateSandboxedIframes", "--only"}));
 
     // On a desktop: the app window in place of none, placed when it asks to be.
     launch.app_window = AppWindowLaunch{{1280, 820}, std::nullopt};
     EXPECT_EQ(browser_command_line(launch),
               (Strings{"/usr/bin/chromium", "--remote-debugging-pipe", "--app=data:text/html,",
                        "--window-size=1280,820", "--hide-crash-restore-bubble", "--no-first-run",
-                       "--no-default-browser-check", "--only"}));
+                       "--no-default-browser-check", "--disable-features=IsolateSandboxedIframes",
+                       "--only"}));
     launch.app_window->position = platform::PhysicalPosition{-40, 30};
-    EXPECT_EQ(browser_command_line(launch),
-              (Strings{"/usr/bin/chromium", "--remote-debugging-pipe", "--app=data:text/html,",
-                       "--window-size=1280,820", "--window-position=-40,30",
-                       "--hide-crash-restore-bubble", "--no-first-run",
-                       "--no-default-browser-check", "--only"}));
+    EXPECT_EQ(
+        browser_command_line(launch),
+        (Strings{"/usr/bin/chromium", "--remote-debugging-pipe", "--app=data:text/html,",
+                 "--window-size=1280,820", "--window-position=-40,30",
+                 "--hide-crash-restore-bubble", "--no-first-run", "--no-default-browser-check",
+                 "--disable-features=IsolateSandboxedIframes", "--only"}));
 }
 
 TEST(AppWindowPreferences, SetOursAndKeepTheRest) {

@@ -1,0 +1,2 @@
+importScripts('/probe.js');
+self.onmessage = async () => self.postMessage(await probeAppAddress('dedicated'));
