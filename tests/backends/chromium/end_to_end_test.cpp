@@ -16,6 +16,7 @@
 #include "src/backends/linux/local_socket.hpp"
 #include "src/backends/linux/lock_file_mutex.hpp"
 #include "src/backends/linux/runtime_file.hpp"
+#include "src/plugins/single_instance/instance_claim.hpp"
 #include "src/shell/invoke_key.hpp"
 #include "tests/backends/chromium/browser_test_support.hpp"
 
@@ -267,10 +268,15 @@ TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
     auto second = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
                                                       {{second_error_file.get(), 2}}, false);
     ASSERT_TRUE(second) << second.error().message;
+    const auto second_started = std::chrono::steady_clock::now();
     const auto second_status = second->wait_for_exit(60s);
     ASSERT_TRUE(second_status && WIFEXITED(*second_status));
     EXPECT_EQ(WEXITSTATUS(*second_status), 0);
     EXPECT_EQ(read_file(second_errors), "");
+    // A sender that nobody answers ends only when its bound has run out; this one was answered
+    // (the idle clients' turns alone, one after the other, would take longer).
+    EXPECT_LT(std::chrono::steady_clock::now() - second_started,
+              single_instance::handover_send_timeout);
 
     // The hand-over brought the window back, so the page closes it, with the clients still
     // connected.
