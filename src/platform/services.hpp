@@ -55,6 +55,11 @@ class Services {
                                std::chrono::milliseconds timeout) = 0;
     virtual PlatformResult<std::unique_ptr<HandoverWindow>> create_handover_window(
         std::string_view class_name, std::string_view title, HandoverReceiver receiver) = 0;
+    // After find_handover_window found no window while the mutex was held: why this start can
+    // neither hand over nor run beside the running instance, in one line; nothing where it runs
+    // on as an independent instance (Windows). A backend whose instances share what only one
+    // can use (the Linux browser's profile, whose browser defers to the running one) says why.
+    [[nodiscard]] virtual std::optional<std::string> lone_start_refusal() { return std::nullopt; }
 
     // Event-loop thread. Tells the user that the web-view runtime is missing and returns when
     // the dialog is closed.

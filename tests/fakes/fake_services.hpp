@@ -61,6 +61,9 @@ struct FakeServicesSettings {
     std::map<std::string, std::string, std::less<>> environment;
     std::optional<std::string> user_interface_language;
     std::optional<std::string> mutex_failure;
+    // What lone_start_refusal() says: a platform that cannot run a start beside a running
+    // instance it cannot reach.
+    std::optional<std::string> lone_start_refusal;
 };
 
 class FakeServices final : public platform::Services {
@@ -85,6 +88,9 @@ class FakeServices final : public platform::Services {
     platform::PlatformResult<std::unique_ptr<platform::HandoverWindow>> create_handover_window(
         std::string_view class_name, std::string_view title,
         platform::HandoverReceiver receiver) override;
+    [[nodiscard]] std::optional<std::string> lone_start_refusal() override {
+        return settings.lone_start_refusal;
+    }
 
     void show_missing_runtime_dialog() override;
 

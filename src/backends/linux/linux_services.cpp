@@ -80,25 +80,43 @@ std::optional<std::string> LinuxServices::user_interface_language() {
     return std::nullopt;
 }
 
-std::filesystem::path LinuxServices::runtime_folder() const {
-    return linux_platform::runtime_folder(getenv_text);
+platform::PlatformResult<std::filesystem::path> LinuxServices::runtime_folder() const {
+    return linux_platform::runtime_folder(getenv_text, ::geteuid());
 }
 
 platform::PlatformResult<platform::NamedMutexCreation> LinuxServices::create_named_mutex(
     std::string_view name) {
-    return create_lock_file_mutex(runtime_file(runtime_folder(), name, ".lock"));
+    auto folder = runtime_folder();
+    if (!folder) {
+        return std::unexpected(std::move(folder.error()));
+    }
+    return create_lock_file_mutex(runtime_file(*folder, name, ".lock"));
 }
 
 std::optional<platform::HandoverTarget> LinuxServices::find_handover_window(
     std::string_view class_name, std::string_view title) {
-    std::filesystem::path path = handover_socket_path(runtime_folder(), class_name, title);
-    if (!handover_socket_answers(path)) {
+    auto folder = runtime_folder();
+    if (!folder) {
+        std::lock_guard lock{mutex_};
+        not_found_ = std::move(folder.error().message);
         return std::nullopt;
     }
+    std::filesystem::path path = handover_socket_path(*folder, class_name, title);
+    auto reached = probe_handover_socket(path);
     std::lock_guard lock{mutex_};
+    if (!reached) {
+        not_found_ = std::move(reached.error().message);
+        return std::nullopt;
+    }
+    not_found_.reset();
     const std::uintptr_t handle = next_handle_++;
     found_.emplace(handle, std::move(path));
     return platform::HandoverTarget{handle};
+}
+
+std::optional<std::string> LinuxServices::lone_start_refusal() {
+    std::lock_guard lock{mutex_};
+    return not_found_;
 }
 
 void LinuxServices::send_handover(platform::HandoverTarget target, std::uint64_t tag,
@@ -124,7 +142,11 @@ LinuxServices::create_handover_window(std::string_view class_name, std::string_v
         std::lock_guard lock{mutex_};
         queue = queue_;
     }
-    return listen_for_handover(handover_socket_path(runtime_folder(), class_name, title),
+    auto folder = runtime_folder();
+    if (!folder) {
+        return std::unexpected(std::move(folder.error()));
+    }
+    return listen_for_handover(handover_socket_path(*folder, class_name, title),
                                std::move(receiver), std::move(queue));
 }
 

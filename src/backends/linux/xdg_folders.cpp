@@ -1,6 +1,8 @@
 #include "src/backends/linux/xdg_folders.hpp"
 
-#include <system_error>
+#include <string>
+
+#include "src/backends/linux/private_folder.hpp"
 
 namespace kandrel::linux_platform {
 
@@ -39,13 +41,19 @@ platform::PlatformResult<std::filesystem::path> xdg_known_folder(
     return roaming ? *base / ".config" : *base / ".local" / "share";
 }
 
-std::filesystem::path runtime_folder(const EnvironmentLookup& environment) {
-    if (auto given = absolute_variable(environment, "XDG_RUNTIME_DIR")) {
+platform::PlatformResult<std::filesystem::path> runtime_folder(const EnvironmentLookup& environment,
+                                                               uid_t user) {
+    if (auto given = absolute_variable(environment, "XDG_RUNTIME_DIR");
+        given && is_own_writable_folder(*given, user)) {
         return *given;
     }
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    return error ? std::filesystem::path{"/tmp"} : temporary;
+    const std::filesystem::path temporary =
+        absolute_variable(environment, "TMPDIR").value_or(std::filesystem::path{"/tmp"});
+    std::filesystem::path own = temporary / ("kandrel-" + std::to_string(user));
+    if (auto claimed = claim_private_folder(own, user); !claimed) {
+        return std::unexpected(std::move(claimed.error()));
+    }
+    return own;
 }
 
 }  // namespace kandrel::linux_platform

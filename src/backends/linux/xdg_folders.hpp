@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,8 +24,12 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
     platform::KnownFolder folder, const EnvironmentLookup& environment,
     const std::optional<std::filesystem::path>& home);
 
-// Where the single-instance files live: $XDG_RUNTIME_DIR when it names an absolute path, else
-// the temporary folder.
-[[nodiscard]] std::filesystem::path runtime_folder(const EnvironmentLookup& environment);
+// Where `user`'s single-instance files live: $XDG_RUNTIME_DIR when it names a folder of the
+// user's own that only the user may write in; else the folder "kandrel-<user id>" in the
+// temporary folder ($TMPDIR when absolute, else /tmp), made 0700 when missing and refused when
+// it is not the user's own private folder (claim_private_folder): anyone may create names
+// there first.
+[[nodiscard]] platform::PlatformResult<std::filesystem::path> runtime_folder(
+    const EnvironmentLookup& environment, uid_t user);
 
 }  // namespace kandrel::linux_platform

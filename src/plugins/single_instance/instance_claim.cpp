@@ -13,6 +13,9 @@ InstanceRole claim_instance(platform::Services& services, const InstanceNames& n
     if (created && created->already_existed) {
         const auto target = services.find_handover_window(names.window_class, names.window_title);
         if (!target) {
+            if (auto refusal = services.lone_start_refusal()) {
+                return LoneStartRefused{std::move(*refusal)};
+            }
             return IndependentInstance{};
         }
         // An unreadable working directory is handed over as the empty text.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <variant>
 
 #include "src/platform/services.hpp"
@@ -32,11 +33,18 @@ struct HandedOver {};
 // own, with neither.
 struct IndependentInstance {};
 
-using InstanceRole = std::variant<FirstInstance, HandedOver, IndependentInstance>;
+// Another instance holds the mutex, its hand-over window cannot be reached, and the platform
+// cannot run a second instance beside it (Services::lone_start_refusal): the reason, one line.
+struct LoneStartRefused {
+    std::string reason;
+};
+
+using InstanceRole = std::variant<FirstInstance, HandedOver, IndependentInstance, LoneStartRefused>;
 
 // Main thread, during the build. Claims the single-instance role: creates the mutex; when it
 // already existed, looks for the running instance's hand-over window and sends it the hand-over
-// (bounded by handover_send_timeout); otherwise creates this process's hand-over window with
+// (bounded by handover_send_timeout), or, finding none, goes on alone unless the platform
+// refuses that; otherwise creates this process's hand-over window with
 // `receiver`. `receiver` is dropped unless this process becomes the first instance.
 [[nodiscard]] InstanceRole claim_instance(platform::Services& services, const InstanceNames& names,
                                           platform::HandoverReceiver receiver);

@@ -6,6 +6,8 @@
 #include "src/plugins/single_instance/handover_message.hpp"
 #include "src/plugins/single_instance/instance_claim.hpp"
 #include "src/plugins/single_instance/instance_names.hpp"
+#include "support/fatal/process_main.hpp"
+#include "support/fatal/standard_error.hpp"
 
 namespace kandrel::single_instance {
 
@@ -45,6 +47,11 @@ class SingleInstancePlugin final : public shell::Plugin {
         } else if (std::holds_alternative<HandedOver>(role)) {
             // No window or web view exists yet; the running instance takes it from here.
             app.end_process(0);
+        } else if (auto* refused = std::get_if<LoneStartRefused>(&role)) {
+            // Ending quietly would look like a hand-over to whoever started us.
+            fatal::write_standard_error(
+                "Cannot hand over to the running instance: " + refused->reason + "\n");
+            app.end_process(fatal::fatal_exit_code);
         }
         return {};
     }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +12,11 @@
 
 #include "context/window/user_agent.hpp"
 #include "src/backends/linux/child_process.hpp"
+#include "src/backends/linux/handover_socket.hpp"
+#include "src/backends/linux/local_socket.hpp"
+#include "src/backends/linux/lock_file_mutex.hpp"
+#include "src/backends/linux/runtime_file.hpp"
+#include "src/plugins/single_instance/instance_claim.hpp"
 #include "src/shell/invoke_key.hpp"
 #include "tests/backends/chromium/browser_test_support.hpp"
 
@@ -174,6 +180,129 @@ TEST(KandrelOnChromium, AFileWhereTheProfileFolderBelongsEndsStartUpWithItsPath)
     // A fatal end: no exit event, so no state file.
     EXPECT_FALSE(
         std::filesystem::exists(home.path() / "config" / identifier / ".window-state.json"));
+}
+
+}  // namespace
+}  // namespace kandrel::chromium
+
+namespace kandrel::chromium {
+namespace {
+
+const std::string socket_name_class = std::string{identifier} + "-sic";
+const std::string socket_name_title = std::string{identifier} + "-siw";
+
+// Minimises its window and, once a later start has brought it back, closes it.
+std::string come_back_page(const std::string& key) {
+    return R"(<!doctype html><meta charset="utf-8"><script>
+const report = (what) => fetch('/report?' + what).catch(() => {});
+const call = (command) => fetch('http://ipc.localhost/' + encodeURIComponent(command), {
+  method: 'POST', body: '{}',
+  headers: { 'Content-Type': 'application/json', 'Corvel-Callback': '1', 'Corvel-Error': '2',
+             'Corvel-Invoke-Key': ')" +
+           key + R"(' } });
+let hidden = false;
+document.addEventListener('visibilitychange', async () => {
+  await report('visibility=' + document.visibilityState);
+  if (document.visibilityState === 'hidden') {
+    hidden = true;
+  } else if (hidden) {
+    await call('plugin:window|close');
+  }
+});
+call('plugin:window|minimize');
+</script>)";
+}
+
+bool served(const testing::FrontendServer& server, std::string_view path) {
+    const auto requests = server.requests();
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const testing::ServedRequest& request) { return request.path == path; });
+}
+
+// Local clients that connect to the hand-over socket and send nothing neither cost a real
+// second start its hand-over nor hold up the first instance's end.
+TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
+    testing::Watchdog watchdog{300s};
+    testing::TemporaryFolder site;
+    testing::TemporaryFolder home;
+    const std::array<std::uint8_t, 16> zeros{};
+    const auto key = shell::z85_encode(zeros);
+    ASSERT_TRUE(key);
+    testing::write_file(site.path() / "app.quellmark.example" / "index.html", come_back_page(*key));
+    testing::FrontendServer server{site.path()};
+    testing::prepare_browser_environment(server.port());
+    const auto runtime = home.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const auto first_errors = home.path() / "first.txt";
+    linux_platform::UniqueFd first_error_file{
+        ::open(first_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+    auto first = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
+                                                     {{first_error_file.get(), 2}}, false);
+    ASSERT_TRUE(first) << first.error().message;
+    const auto waited = std::chrono::steady_clock::now() + 120s;
+    while (!served(server, "/report?visibility=hidden") &&
+           std::chrono::steady_clock::now() < waited) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(served(server, "/report?visibility=hidden")) << read_file(first_errors);
+
+    const auto socket =
+        linux_platform::handover_socket_path(runtime, socket_name_class, socket_name_title);
+    std::vector<linux_platform::UniqueFd> idle;
+    for (int i = 0; i < 3; ++i) {
+        auto address = linux_platform::local_socket_address(socket);
+        ASSERT_TRUE(address) << address.error().message;
+        linux_platform::UniqueFd fd{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+        ASSERT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address->address),
+                            sizeof(address->address)),
+                  0);
+        idle.push_back(std::move(fd));
+    }
+
+    const auto second_errors = home.path() / "second.txt";
+    linux_platform::UniqueFd second_error_file{
+        ::open(second_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+    auto second = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
+                                                      {{second_error_file.get(), 2}}, false);
+    ASSERT_TRUE(second) << second.error().message;
+    const auto second_started = std::chrono::steady_clock::now();
+    const auto second_status = second->wait_for_exit(60s);
+    ASSERT_TRUE(second_status && WIFEXITED(*second_status));
+    EXPECT_EQ(WEXITSTATUS(*second_status), 0);
+    EXPECT_EQ(read_file(second_errors), "");
+    // A sender that nobody answers ends only when its bound has run out; this one was answered
+    // (the idle clients' turns alone, one after the other, would take longer).
+    EXPECT_LT(std::chrono::steady_clock::now() - second_started,
+              single_instance::handover_send_timeout);
+
+    // The hand-over brought the window back, so the page closes it, with the clients still
+    // connected.
+    const auto first_status = first->wait_for_exit(120s);
+    ASSERT_TRUE(first_status) << "the first instance did not end";
+    ASSERT_TRUE(WIFEXITED(*first_status));
+    EXPECT_EQ(WEXITSTATUS(*first_status), 0) << read_file(first_errors);
+    EXPECT_TRUE(served(server, "/report?visibility=visible"));
+}
+
+// The running instance holds the mutex but its socket cannot be reached (a folder stands where
+// it belongs): the start cannot hand over, and beside the running instance its browser would
+// only defer to the running one's, so it says why and ends before looking for a browser.
+TEST(KandrelOnChromium, AStartThatCanNeitherHandOverNorRunSaysWhy) {
+    testing::Watchdog watchdog{60s};
+    testing::TemporaryFolder home;
+    auto running = linux_platform::create_lock_file_mutex(
+        linux_platform::runtime_file(home.path(), std::string{identifier} + "-sim", ".lock"));
+    ASSERT_TRUE(running);
+    const auto socket =
+        linux_platform::handover_socket_path(home.path(), socket_name_class, socket_name_title);
+    std::filesystem::create_directories(socket);
+    const ProgramEnd end = run_without_a_browser(home.path());
+    EXPECT_EQ(end.exit_code, 101);
+    EXPECT_EQ(end.standard_error, "Cannot hand over to the running instance: " + socket.string() +
+                                      " is not a socket\n");
 }
 
 }  // namespace

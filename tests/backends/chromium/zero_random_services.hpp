@@ -49,6 +49,7 @@ class ZeroRandomServices final : public platform::Services {
         platform::HandoverReceiver receiver) override {
         return inner_.create_handover_window(class_name, title, std::move(receiver));
     }
+    std::optional<std::string> lone_start_refusal() override { return inner_.lone_start_refusal(); }
     void show_missing_runtime_dialog() override { inner_.show_missing_runtime_dialog(); }
 
   private:

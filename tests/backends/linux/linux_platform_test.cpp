@@ -1,14 +1,23 @@
 // The Linux services and event loop.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 
 #include "src/backends/linux/handover_socket.hpp"
 #include "src/backends/linux/linux_event_loop.hpp"
 #include "src/backends/linux/linux_services.hpp"
+#include "src/backends/linux/local_socket.hpp"
 #include "src/backends/linux/lock_file_mutex.hpp"
 #include "src/backends/linux/missing_runtime_dialog.hpp"
 #include "src/backends/linux/runtime_file.hpp"
@@ -20,6 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::KnownFolder;
+
+// The user "nobody" of Debian, for the checks that need root to play another user.
+constexpr uid_t nobody = 65534;
 
 TEST(LinuxEventLoop, RunsTasksFromEveryThreadInOrderUntilQuit) {
     LinuxEventLoop loop;
@@ -99,10 +111,84 @@ TEST(XdgFolders, VariablesThenHomeDefaults) {
             EXPECT_FALSE(got);
         }
     }
-    const std::map<std::string, std::string, std::less<>> runtime{
-        {"XDG_RUNTIME_DIR", "/run/user/7"}};
-    EXPECT_EQ(runtime_folder([&](std::string_view n) { return lookup_in(runtime, n); }),
-              std::filesystem::path{"/run/user/7"});
+}
+
+// The runtime folder: $XDG_RUNTIME_DIR when it is the user's own, else a private folder of the
+// user's in the temporary folder, which a neighbour may have prepared first.
+TEST(RuntimeFolder, TheUsersOwnOrAPrivateFolderInTheTemporaryOne) {
+    namespace fs = std::filesystem;
+    chromium::testing::TemporaryFolder base;
+    const uid_t user = ::geteuid();
+    const fs::path own = base.path() / "own";
+    fs::create_directories(own);
+    ::chmod(own.c_str(), 0700);
+    const fs::path open_to_all = base.path() / "open";
+    fs::create_directories(open_to_all);
+    ::chmod(open_to_all.c_str(), 0777);
+    const std::string fallback_name = "kandrel-" + std::to_string(user);
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdg;
+        // Lays out the temporary folder `tmp` before the look-up.
+        std::function<void(const fs::path& tmp)> prepare;
+        uid_t user;
+        std::optional<std::string> chosen;  // "xdg" or "fallback"; nothing: refused
+    };
+    const auto none = [](const fs::path&) {};
+    const std::vector<Case> cases = {
+        {"own XDG_RUNTIME_DIR", own.string(), none, user, "xdg"},
+        {"XDG_RUNTIME_DIR missing", (base.path() / "gone").string(), none, user, "fallback"},
+        {"XDG_RUNTIME_DIR writable by all", open_to_all.string(), none, user, "fallback"},
+        {"XDG_RUNTIME_DIR of another user", own.string(), none, user + 1, std::nullopt},
+        {"no XDG_RUNTIME_DIR", std::nullopt, none, user, "fallback"},
+        {"private folder already there", std::nullopt,
+         [&](const fs::path& tmp) {
+             fs::create_directories(tmp / fallback_name);
+             ::chmod((tmp / fallback_name).c_str(), 0700);
+         },
+         user, "fallback"},
+        {"private folder open to others", std::nullopt,
+         [&](const fs::path& tmp) {
+             fs::create_directories(tmp / fallback_name);
+             ::chmod((tmp / fallback_name).c_str(), 0755);
+         },
+         user, std::nullopt},
+        {"a symbolic link at the private folder", std::nullopt,
+         [&](const fs::path& tmp) { fs::create_directory_symlink(own, tmp / fallback_name); }, user,
+         std::nullopt},
+        {"a file at the private folder", std::nullopt,
+         [&](const fs::path& tmp) { chromium::testing::write_file(tmp / fallback_name, "x"); },
+         user, std::nullopt},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path tmp = base.path() / ("tmp" + std::to_string(index++));
+        fs::create_directories(tmp);
+        c.prepare(tmp);
+        std::map<std::string, std::string, std::less<>> environment{{"TMPDIR", tmp.string()}};
+        if (c.xdg) {
+            environment.emplace("XDG_RUNTIME_DIR", *c.xdg);
+        }
+        const auto got =
+            runtime_folder([&](std::string_view n) { return lookup_in(environment, n); }, c.user);
+        if (!c.chosen) {
+            EXPECT_FALSE(got);
+            continue;
+        }
+        ASSERT_TRUE(got) << got.error().message;
+        if (*c.chosen == "xdg") {
+            EXPECT_EQ(*got, fs::path{*c.xdg});
+            continue;
+        }
+        EXPECT_EQ(*got, tmp / fallback_name);
+        struct stat facts {};
+        ASSERT_EQ(::lstat(got->c_str(), &facts), 0);
+        EXPECT_TRUE(S_ISDIR(facts.st_mode));
+        EXPECT_EQ(facts.st_mode & 0777, 0700U);
+        EXPECT_EQ(facts.st_uid, user);
+    }
 }
 
 TEST(RuntimeFiles, NamesAreSafeAndFitASocketAddress) {
@@ -130,12 +216,30 @@ TEST(LockFileMutex, SecondCreationFindsItHeldUntilTheFirstGoes) {
     ASSERT_TRUE(third);
     EXPECT_FALSE(third->already_existed);
     EXPECT_FALSE(create_lock_file_mutex(folder.path() / "no" / "such" / "folder.lock"));
+
+    // A link there is not followed, and a lock file of another owner is not ours to share.
+    std::filesystem::create_symlink(file, folder.path() / "link.lock");
+    EXPECT_FALSE(create_lock_file_mutex(folder.path() / "link.lock"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+        const auto refused = create_lock_file_mutex(file);
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().message.find("belongs to user 65534"), std::string::npos);
+    }
 }
 
-TEST(HandoverSocket, TheMessageArrivesWholeOnTheLoopThread) {
-    chromium::testing::TemporaryFolder folder;
+// A short folder, and one whose path alone is longer than a socket address can hold.
+class HandoverSocketIn : public ::testing::TestWithParam<std::size_t> {};
+INSTANTIATE_TEST_SUITE_P(Folders, HandoverSocketIn, ::testing::Values(0U, 150U));
+
+TEST_P(HandoverSocketIn, TheMessageArrivesWholeOnTheLoopThread) {
+    chromium::testing::TemporaryFolder base;
+    const std::filesystem::path folder =
+        GetParam() == 0 ? base.path()
+                        : base.path() / std::string(GetParam() - base.path().native().size(), 'f');
+    std::filesystem::create_directories(folder);
     LinuxEventLoop loop;
-    const auto path = handover_socket_path(folder.path(), "app-sic", "app-siw");
+    const auto path = handover_socket_path(folder, "app-sic", "app-siw");
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> received;
     auto window = listen_for_handover(
         path,
@@ -145,8 +249,8 @@ TEST(HandoverSocket, TheMessageArrivesWholeOnTheLoopThread) {
         },
         loop.queue());
     ASSERT_TRUE(window);
-    EXPECT_TRUE(handover_socket_answers(path));
-    EXPECT_FALSE(handover_socket_answers(folder.path() / "nobody.sock"));
+    EXPECT_TRUE(probe_handover_socket(path));
+    EXPECT_FALSE(probe_handover_socket(folder / "nobody.sock"));
 
     // No NUL anywhere, and one in the middle: the bytes arrive exactly as sent.
     const std::vector<std::uint8_t> payload{'/', 'h', 'o', 'm', 'e', '|', 0, 'x'};
@@ -174,6 +278,156 @@ TEST(HandoverSocket, ASendToAHungInstanceGivesUpAtItsBound) {
     EXPECT_FALSE(send_handover_message(path, 1542, std::vector<std::uint8_t>{'a'}, 300ms));
     EXPECT_LT(Clock::now() - start, 3s);
     window->reset();  // and the listener still ends although its delivery never ran
+}
+
+// A client of the hand-over socket that connects and sends nothing.
+UniqueFd idle_client(const std::filesystem::path& path) {
+    auto address = local_socket_address(path);
+    EXPECT_TRUE(address);
+    UniqueFd fd{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    EXPECT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address->address),
+                        sizeof(address->address)),
+              0);
+    return fd;
+}
+
+TEST(HandoverSocket, IdleClientsDelayNeitherAHandoverNorTheEnd) {
+    chromium::testing::TemporaryFolder folder;
+    LinuxEventLoop loop;
+    const auto path = handover_socket_path(folder.path(), "c", "t");
+    std::atomic<int> received{0};
+    auto window = listen_for_handover(
+        path, [&](std::uint64_t, auto) { ++received; }, loop.queue());
+    ASSERT_TRUE(window);
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(idle_client(path));
+    }
+    // The send's own bound is shorter than one idle client's turn would be: served one after
+    // the other, the hand-over would be lost.
+    std::atomic<bool> sent{false};
+    std::thread sender{[&] {
+        sent = send_handover_message(path, 1542, std::vector<std::uint8_t>{'a'},
+                                     handover_receive_bound / 2);
+    }};
+    EXPECT_TRUE(loop.run_until([&] { return received == 1; }, Clock::now() + 5s));
+    sender.join();
+    EXPECT_TRUE(sent);
+
+    // Its end does not wait for the clients still connected.
+    const auto start = Clock::now();
+    window->reset();
+    EXPECT_LT(Clock::now() - start, handover_receive_bound / 2);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(HandoverSocket, WhatIsNotOurSocketIsNeitherReplacedNorReached) {
+    chromium::testing::TemporaryFolder folder;
+    LinuxEventLoop loop;
+    const auto path = handover_socket_path(folder.path(), "c", "t");
+    std::filesystem::create_directories(path);
+    const auto listening = listen_for_handover(
+        path, [](std::uint64_t, auto) {}, loop.queue());
+    ASSERT_FALSE(listening);
+    EXPECT_NE(listening.error().message.find("is not a socket"), std::string::npos);
+    const auto probed = probe_handover_socket(path);
+    ASSERT_FALSE(probed);
+    EXPECT_EQ(probed.error().message, path.string() + " is not a socket");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove(path);
+
+    // A stale socket of ours is replaced; an earlier listener's end leaves a later one's socket.
+    auto earlier = listen_for_handover(
+        path, [](std::uint64_t, auto) {}, loop.queue());
+    ASSERT_TRUE(earlier);
+    auto later = listen_for_handover(
+        path, [](std::uint64_t, auto) {}, loop.queue());
+    ASSERT_TRUE(later);
+    earlier->reset();
+    EXPECT_TRUE(probe_handover_socket(path));
+}
+
+// Tests run as root in CI, which lets a child play another user; as an ordinary user this is
+// skipped.
+TEST(HandoverSocket, AListenerOfAnotherUserGetsNothing) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "playing another user takes root";
+    }
+    chromium::testing::TemporaryFolder folder;
+    const auto shared = folder.path() / "shared";
+    std::filesystem::create_directories(shared);
+    ::chmod(shared.c_str(), 0777);
+    const auto path = handover_socket_path(shared, "c", "t");
+    // Binding as root and listening as nobody leaves a socket file that looks like ours: only
+    // the peer's credentials tell.
+    for (const bool bind_first : {true, false}) {
+        SCOPED_TRACE(bind_first ? "socket file of ours" : "socket file of nobody");
+        std::filesystem::remove(path);
+        std::array<int, 2> ready{-1, -1};
+        std::array<int, 2> report{-1, -1};
+        std::array<int, 2> finish{-1, -1};
+        ASSERT_EQ(::pipe2(ready.data(), O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(report.data(), O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(finish.data(), O_CLOEXEC), 0);
+        auto address = local_socket_address(path);
+        ASSERT_TRUE(address);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only system calls from here: the parent may have had other threads.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (bind_first && ::bind(fd, reinterpret_cast<const sockaddr*>(&address->address),
+                                     sizeof(address->address)) != 0) {
+                ::_exit(2);
+            }
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+                ::_exit(3);
+            }
+            if (!bind_first && ::bind(fd, reinterpret_cast<const sockaddr*>(&address->address),
+                                      sizeof(address->address)) != 0) {
+                ::_exit(4);
+            }
+            if (::listen(fd, 8) != 0) {
+                ::_exit(5);
+            }
+            (void)!::write(ready[1], "r", 1);
+            std::uint8_t total = 0;
+            ::close(finish[1]);
+            // Serves until the parent closes its end of `finish`.
+            std::array<pollfd, 2> waits{pollfd{fd, POLLIN, 0}, pollfd{finish[0], POLLIN, 0}};
+            while (::poll(waits.data(), 2, 10000) > 0 && waits[1].revents == 0) {
+                const int connection = ::accept(fd, nullptr, nullptr);
+                std::array<char, 64> bytes{};
+                pollfd readable{connection, POLLIN, 0};
+                if (::poll(&readable, 1, 500) > 0 && ::read(connection, bytes.data(), 64) > 0) {
+                    total = 1;
+                }
+                ::close(connection);
+            }
+            (void)!::write(report[1], &total, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(report[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+        const auto probed = probe_handover_socket(path);
+        ASSERT_FALSE(probed);
+        EXPECT_NE(probed.error().message.find("user 65534"), std::string::npos)
+            << probed.error().message;
+        EXPECT_FALSE(send_handover_message(path, 1542, std::vector<std::uint8_t>{'a'}, 2s));
+        ::close(finish[1]);
+        std::uint8_t got_bytes = 9;
+        EXPECT_EQ(::read(report[0], &got_bytes, 1), 1);
+        EXPECT_EQ(got_bytes, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ::close(ready[0]);
+        ::close(report[0]);
+        ::close(finish[0]);
+    }
 }
 
 TEST(MissingRuntimeNotice, DesktopDialogsOrStandardError) {

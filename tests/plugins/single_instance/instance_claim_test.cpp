@@ -125,6 +125,19 @@ TEST_F(InstanceClaimTest, AMutexWithoutAWindowMakesAnIndependentInstance) {
     EXPECT_FALSE(session->mutex_held(names.mutex));
 }
 
+// Where a second instance cannot run beside the first (Linux: they would share the browser's
+// profile), a start that cannot reach the running one is refused with the platform's reason.
+TEST_F(InstanceClaimTest, AnUnreachableInstanceRefusesTheStartWhereItCannotRunAlone) {
+    auto held = first_process.create_named_mutex(names.mutex);
+    ASSERT_TRUE(held.has_value());
+    later_process.settings.lone_start_refusal = "/run/user/0/app.sock is not a socket";
+    const InstanceRole role = claim_instance(later_process, names, {});
+    ASSERT_TRUE(std::holds_alternative<LoneStartRefused>(role));
+    EXPECT_EQ(std::get<LoneStartRefused>(role).reason, "/run/user/0/app.sock is not a socket");
+    EXPECT_EQ(session->handover_windows(), 0U);
+    EXPECT_FALSE(later_process.last_send_timeout().has_value());
+}
+
 TEST_F(InstanceClaimTest, ARefusedMutexStillMakesTheFirstInstance) {
     first_process.settings.mutex_failure = "Access is denied. (os error 5)";
     InstanceRole role = claim_instance(first_process, names, recording_receiver());
