@@ -8,13 +8,15 @@
 #include "src/backends/chromium/browser_launch.hpp"
 #include "src/backends/chromium/devtools_client.hpp"
 #include "src/backends/linux/child_process.hpp"
+#include "src/backends/linux/last_error_line.hpp"
 #include "src/backends/linux/linux_event_loop.hpp"
 #include "src/platform/platform_error.hpp"
 
 namespace kandrel::chromium {
 
-// How long a browser may take to answer its first command.
-inline constexpr std::chrono::milliseconds browser_start_bound{30000};
+// How long a browser may take to answer its first command: a browser that has not answered by
+// then is taken for one that never will (one that starts answers within a second or two).
+inline constexpr std::chrono::milliseconds browser_start_bound{10000};
 // How long one command of web-view creation may take.
 inline constexpr std::chrono::milliseconds command_bound{15000};
 
@@ -30,12 +32,14 @@ inline constexpr std::chrono::milliseconds command_bound{15000};
 // Threading: event-loop thread.
 class BrowserProcess {
   public:
-    // Starts the browser with `launch` and waits for its first answer.
+    // Starts the browser with `launch` and waits for its first answer. A browser that ends
+    // first, closes its pipe or does not answer in time is ended, and the error says which,
+    // with the last line the browser wrote to its standard error.
     [[nodiscard]] static platform::PlatformResult<std::shared_ptr<BrowserProcess>> launch(
         const BrowserLaunch& launch, linux_platform::LinuxEventLoop& loop);
 
     BrowserProcess(linux_platform::ChildProcess process, std::shared_ptr<DevToolsClient> client,
-                   bool headless);
+                   std::unique_ptr<linux_platform::LastErrorLine> errors, bool headless);
     BrowserProcess(const BrowserProcess&) = delete;
     BrowserProcess& operator=(const BrowserProcess&) = delete;
     // Asks the browser to close, then ends it.
@@ -66,6 +70,8 @@ class BrowserProcess {
 
     linux_platform::ChildProcess process_;
     std::shared_ptr<DevToolsClient> client_;
+    // Drained for the browser's whole life, as a full pipe would stop it.
+    std::unique_ptr<linux_platform::LastErrorLine> errors_;
     bool headless_;
     bool launched_with_app_window_{false};
     // Launched with an app window that no web view has taken yet; its target once seen.

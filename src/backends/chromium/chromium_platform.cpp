@@ -6,6 +6,7 @@
 #include "src/backends/chromium/browser_launch.hpp"
 #include "src/backends/chromium/chromium_web_view.hpp"
 #include "src/backends/chromium/chromium_window.hpp"
+#include "support/fatal/standard_error.hpp"
 
 namespace kandrel::chromium {
 
@@ -16,12 +17,20 @@ constexpr std::string_view headless_screen = "--screen-info={1920x1080}";
 
 }  // namespace
 
-ChromiumPlatform::ChromiumPlatform() = default;
+// The platform is made before the program starts its first thread: from here on no thread
+// takes a termination signal, and the event loop reads them once it exists.
+ChromiumPlatform::ChromiumPlatform() {
+    linux_platform::block_termination_signals();
+}
+
 ChromiumPlatform::~ChromiumPlatform() = default;
 
 platform::PlatformResult<std::unique_ptr<platform::EventLoop>>
 ChromiumPlatform::create_event_loop() {
     auto loop = std::make_unique<linux_platform::LinuxEventLoop>();
+    if (auto taken = loop->take_termination_signals(); !taken) {
+        return std::unexpected(std::move(taken.error()));
+    }
     services_.use_event_loop(loop->queue());
     return loop;
 }
@@ -88,13 +97,27 @@ platform::PlatformResult<std::unique_ptr<platform::WebView>> ChromiumPlatform::c
         return std::unexpected(
             platform::PlatformError{"the window is not a free window of this platform"});
     }
+    auto web_view = make_web_view(*window, std::move(spec));
+    // The shell tells nobody of the failure, as the product's does. Without it, a browser that
+    // refuses to start would leave a run that ends at once in silence: standard error is the
+    // stand-in's only channel, so the failure is named there. A run that is ending cut the
+    // creation short itself.
+    if (!web_view && !window->loop().quitting()) {
+        fatal::write_standard_error(
+            "The web view could not be created: " + web_view.error().message + "\n");
+    }
+    return web_view;
+}
+
+platform::PlatformResult<std::unique_ptr<platform::WebView>> ChromiumPlatform::make_web_view(
+    ChromiumWindow& window, platform::WebViewSpec spec) {
     (void)contexts_.join(spec.profile_folder, spec.automation);
-    auto browser = browser_for(*window, spec);
+    auto browser = browser_for(window, spec);
     if (!browser) {
         return std::unexpected(std::move(browser.error()));
     }
     auto web_view =
-        ChromiumWebView::create(*window, std::move(spec), std::move(*browser), window->loop());
+        ChromiumWebView::create(window, std::move(spec), std::move(*browser), window.loop());
     if (!web_view) {
         return std::unexpected(std::move(web_view.error()));
     }

@@ -33,6 +33,9 @@ class ChromiumPlatform final : public platform::Platform {
     [[nodiscard]] const webview::WebContextTable& web_contexts() const { return contexts_; }
 
   private:
+    // The web view of create_web_view, without the report of a failure.
+    platform::PlatformResult<std::unique_ptr<platform::WebView>> make_web_view(
+        ChromiumWindow& window, platform::WebViewSpec spec);
     // The running browser of the web view's profile folder, or a new one; a new headed browser
     // opens its app window for `window` at once.
     platform::PlatformResult<std::shared_ptr<BrowserProcess>> browser_for(

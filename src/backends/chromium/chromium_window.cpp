@@ -47,9 +47,12 @@ ChromiumWindow::ChromiumWindow(linux_platform::LinuxEventLoop& loop,
     }
     reported_size_ = size_;
     reported_position_ = position_;
+    session_end_listener_ =
+        loop_.add_session_end_listener([this] { raise(platform::SessionEnding{}); });
 }
 
 ChromiumWindow::~ChromiumWindow() {
+    loop_.remove_session_end_listener(session_end_listener_);
     if (live()) {
         browser_->release_target(target_id_);
         (void)browser_->client().send("Target.closeTarget", {{"targetId", target_id_}});

@@ -27,7 +27,9 @@ inline constexpr std::chrono::milliseconds bounds_poll_interval{500};
 // (Browser.setWindowBounds; headless keeps them virtually) and are read back from it by a
 // poll, which raises Moved and Resized. Queries answer from what was last read or asked, so a
 // query never waits for the browser. What the browser cannot do is kept as window state:
-// hidden (shown as minimised), decorations, and the drag, which has no effect.
+// hidden (shown as minimised), decorations, and the drag, which has no effect. When the session
+// ends (a termination signal, see LinuxEventLoop) it raises SessionEnding, as every window on
+// Windows does at a log-off.
 class ChromiumWindow final : public platform::Window {
   public:
     ChromiumWindow(linux_platform::LinuxEventLoop& loop,
@@ -120,6 +122,7 @@ class ChromiumWindow final : public platform::Window {
     std::string target_id_;
     std::string session_id_;
     std::int64_t window_id_{0};
+    std::uint64_t session_end_listener_{0};
     // Callbacks hold it weakly: an expired token means the window is gone.
     std::shared_ptr<int> alive_{std::make_shared<int>(0)};
 };

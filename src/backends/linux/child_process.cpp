@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "src/backends/linux/system_error_text.hpp"
+#include "src/backends/linux/termination_signals.hpp"
 
 extern char** environ;
 
@@ -88,6 +89,19 @@ platform::PlatformResult<ChildProcess> ChildProcess::spawn(
         // Our descriptors are close-on-exec; dup2 gives the child a copy without the flag.
         posix_spawn_file_actions_adddup2(&actions, fd.ours, fd.theirs);
     }
+    // The child would inherit the termination signals blocked, and so never end on them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    struct AttributesGuard {
+        posix_spawnattr_t* attributes;
+        ~AttributesGuard() { posix_spawnattr_destroy(attributes); }
+    } attributes_guard{&attributes};
+    sigset_t none;
+    sigemptyset(&none);
+    const sigset_t defaults = termination_signal_set();
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
@@ -96,7 +110,7 @@ platform::PlatformResult<ChildProcess> ChildProcess::spawn(
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int failed =
-        ::posix_spawn(&pid, arguments.front().c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&pid, arguments.front().c_str(), &actions, &attributes, argv.data(), environ);
     if (failed != 0) {
         return std::unexpected(platform::PlatformError{
             system_error_text("cannot start " + arguments.front(), failed)});

@@ -39,7 +39,8 @@ class ChildProcess {
     ~ChildProcess();
 
     // Starts `arguments[0]` with `arguments`, this process's environment, standard input and
-    // output on /dev/null and standard error as `quiet` says, and `inherited` mapped.
+    // output on /dev/null and standard error as `quiet` says, and `inherited` mapped; no signal
+    // blocked, and the termination signals at their default action.
     [[nodiscard]] static platform::PlatformResult<ChildProcess> spawn(
         const std::vector<std::string>& arguments, const std::vector<InheritedFd>& inherited,
         bool quiet);

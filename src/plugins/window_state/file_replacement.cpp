@@ -188,13 +188,17 @@ bool is_not_found(std::int32_t code) {
 }
 
 // A rename would replace even a read-only file; refuse what a write in place could not open.
+// A link is judged by the file it leads to; one that leads to no file protects nothing, and the
+// rename replaces the link itself.
 Result check_replaceable(const Path& target) {
     struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0) {
-        if (errno == ENOENT) {
+    if (::stat(target.c_str(), &status) != 0) {
+        const int code = errno;
+        struct stat link {};
+        if (code == ENOENT || (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))) {
             return {};
         }
-        return last_failure();
+        return system_failure(code);
     }
     constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
     if ((status.st_mode & write_bits) == 0) {

@@ -15,6 +15,10 @@
 // file that the caller may not write, or that has no write bit at all (as `chmod a-w` leaves
 // it), fails with the system's "Permission denied".
 //
+// A symbolic link at the target's path is replaced by the file, not written through: a link to
+// a file the caller may not write is refused like that file, and a link that leads to no file
+// (dangling, through a file, or in a loop) is replaced like any other.
+//
 // Errors are texts: a system error as "<message> (os error <code>)", and "failed to write whole
 // buffer" when the system accepts no bytes.
 

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "context/window/user_agent.hpp"
 #include "src/backends/linux/child_process.hpp"
@@ -117,35 +124,84 @@ TEST(KandrelOnChromium, APageCallMinimisesTheWindowAndClosingItEndsTheRunWithZer
 namespace kandrel::chromium {
 namespace {
 
+// Waits until the server has been asked for `path`.
+bool wait_for_request(const testing::FrontendServer& server, std::string_view path,
+                      std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const testing::ServedRequest& request : server.requests()) {
+            if (request.path == path) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// Whether the process still runs; one that has ended and waits to be reaped does not.
+bool is_running(int pid) {
+    const std::string status = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const auto state = status.rfind(") ");
+    return state != std::string::npos && status.size() > state + 2 && status[state + 2] != 'Z';
+}
+
 struct ProgramEnd {
     int exit_code{-1};
     std::string standard_error;
 };
 
-// The program with its folders under `home` and a browser folder without a browser (the
-// loader's variable leaves no fallback).
-ProgramEnd run_without_a_browser(const std::filesystem::path& home) {
-    testing::prepare_browser_environment(443);
-    ::setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", home.c_str(), 1);
+// The program's folders under `home`: roaming data (the state file) in config, local data (the
+// profile) in data, and the runtime folder (the single-instance lock).
+void use_folders(const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / "runtime");
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    const auto errors = home / "stderr.txt";
+    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+}
+
+std::filesystem::path state_file(const std::filesystem::path& home) {
+    return home / "config" / identifier / ".window-state.json";
+}
+
+// The program started with its standard error going to `errors`.
+std::optional<linux_platform::ChildProcess> start_program(const std::filesystem::path& errors) {
     linux_platform::UniqueFd error_file{
         ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
     auto program = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
                                                        {{error_file.get(), 2}}, false);
     if (!program) {
         ADD_FAILURE() << program.error().message;
+        return std::nullopt;
+    }
+    return std::move(*program);
+}
+
+// The program run to its end, with its folders under `home` and the browser in
+// `browser_folder` (the loader's variable leaves no fallback).
+ProgramEnd run_with_browser_folder(const std::filesystem::path& home,
+                                   const std::filesystem::path& browser_folder,
+                                   std::chrono::seconds bound = 30s) {
+    ::setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", browser_folder.c_str(), 1);
+    use_folders(home);
+    const auto errors = home / "stderr.txt";
+    auto program = start_program(errors);
+    if (!program) {
         return {};
     }
-    const auto status = program->wait_for_exit(30s);
+    const auto status = program->wait_for_exit(bound);
     ::unsetenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
     if (!status || !WIFEXITED(*status)) {
         ADD_FAILURE() << "the program did not end by itself";
         return {};
     }
     return {WEXITSTATUS(*status), read_file(errors)};
+}
+
+// A browser folder without a browser.
+ProgramEnd run_without_a_browser(const std::filesystem::path& home) {
+    testing::prepare_browser_environment(443);
+    return run_with_browser_folder(home, home);
 }
 
 TEST(KandrelOnChromium, WithoutABrowserTheMissingRuntimeMessageIsAllThereIs) {
@@ -178,8 +234,119 @@ TEST(KandrelOnChromium, AFileWhereTheProfileFolderBelongsEndsStartUpWithItsPath)
     EXPECT_EQ(end.standard_error.find("WebView2 Runtime"), std::string::npos);
     EXPECT_EQ(read_file(profile), "not a folder");
     // A fatal end: no exit event, so no state file.
-    EXPECT_FALSE(
-        std::filesystem::exists(home.path() / "config" / identifier / ".window-state.json"));
+    EXPECT_FALSE(std::filesystem::exists(state_file(home.path())));
+}
+
+// Each a log-off, a service manager or a closed terminal, and Ctrl+C (pressed twice: the
+// second comes while the run ends): the run ends as when the window closes, with the state
+// saved on a first run and no browser left behind.
+TEST(KandrelOnChromium, ATerminationSignalEndsTheRunWithTheStateSavedAndZero) {
+    testing::Watchdog watchdog{300s};
+    struct Case {
+        int signal;
+        int times;
+    };
+    for (const Case sent : {Case{SIGTERM, 1}, Case{SIGHUP, 1}, Case{SIGINT, 2}}) {
+        SCOPED_TRACE(::sigabbrev_np(sent.signal));
+        testing::TemporaryFolder site;
+        testing::TemporaryFolder home;
+        testing::write_file(site.path() / "app.quellmark.example" / "index.html",
+                            "<!doctype html><script>fetch('/report?loaded')</script>");
+        testing::FrontendServer server{site.path()};
+        testing::prepare_browser_environment(server.port());
+        use_folders(home.path());
+        const auto errors = home.path() / "stderr.txt";
+        auto program = start_program(errors);
+        ASSERT_TRUE(program);
+        ASSERT_TRUE(wait_for_request(server, "/report?loaded", 120s));
+        const std::vector<int> browsers = testing::browser_children(program->pid());
+        ASSERT_FALSE(browsers.empty());
+
+        for (int time = 0; time < sent.times; ++time) {
+            program->signal(sent.signal);
+        }
+        const auto status = program->wait_for_exit(20s);
+        ASSERT_TRUE(status) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << read_file(errors);
+        EXPECT_EQ(read_file(errors), "");
+        const std::string state = read_file(state_file(home.path()));
+        EXPECT_NE(state.find("\"main\""), std::string::npos) << state;
+        for (int browser : browsers) {
+            EXPECT_FALSE(is_running(browser)) << "browser " << browser;
+        }
+    }
+}
+
+// Fake browsers in the loader's folder that fail as real ones do: one that says why and ends
+// at once (as Chromium does as root without --no-sandbox, or with a profile folder of another
+// user's), and one that never answers on its pipe. Each run ends as after any failed creation
+// of the web view, with one line that names the failure and the browser's last words.
+TEST(KandrelOnChromium, ABrowserThatWillNotStartIsNamedWithItsLastErrorLine) {
+    testing::Watchdog watchdog{120s};
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"ends at once",
+         "echo 'a first complaint' >&2\n"
+         "printf 'ERROR: Running as root without --no-sandbox is not supported.\\r\\n\\n' >&2\n"
+         "exit 1\n",
+         "ended with exit code 1; its last error line: ERROR: Running as root without "
+         "--no-sandbox is not supported."},
+        {"never answers",
+         "echo 'waiting for nothing' >&2\n"
+         "exec sleep 600\n",
+         "did not answer within 10 seconds; its last error line: waiting for nothing"},
+    };
+    for (const Case& browser : cases) {
+        SCOPED_TRACE(browser.what);
+        testing::TemporaryFolder home;
+        const auto folder = home.path() / "browser";
+        const auto executable = folder / "chromium";
+        testing::write_file(executable, "#!/bin/sh\necho $$ > '" + (folder / "pid").string() +
+                                            "'\n" + browser.script);
+        std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
+        testing::prepare_browser_environment(443);
+        const ProgramEnd end = run_with_browser_folder(home.path(), folder, 30s);
+        EXPECT_EQ(end.exit_code, 0);
+        EXPECT_EQ(end.standard_error,
+                  "The web view could not be created: the browser did not start: " +
+                      executable.string() + " " + browser.failure + "\n");
+        const int pid = std::atoi(read_file(folder / "pid").c_str());
+        ASSERT_GT(pid, 0);
+        EXPECT_FALSE(is_running(pid));
+        if (is_running(pid)) {
+            ::kill(pid, SIGKILL);
+        }
+    }
+}
+
+// The real thing: Chromium run by root with its sandbox on refuses to start.
+TEST(KandrelOnChromium, ChromiumRefusingRootIsNamedWithItsReason) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "Chromium refuses only root a sandbox";
+    }
+    const char* search_path = std::getenv("PATH");
+    const auto chromium = linux_platform::find_on_path(
+        "chromium", search_path != nullptr ? search_path : "/usr/bin:/bin");
+    ASSERT_TRUE(chromium);
+    testing::Watchdog watchdog{60s};
+    testing::TemporaryFolder home;
+    testing::prepare_browser_environment(443);
+    std::string arguments = testing::test_browser_arguments(443);
+    arguments.erase(arguments.find("--no-sandbox"), std::string_view{"--no-sandbox"}.size());
+    ::setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", arguments.c_str(), 1);
+    const ProgramEnd end = run_with_browser_folder(home.path(), chromium->parent_path(), 30s);
+    EXPECT_EQ(end.exit_code, 0);
+    EXPECT_TRUE(end.standard_error.starts_with(
+        "The web view could not be created: the browser did not start: "))
+        << end.standard_error;
+    EXPECT_NE(end.standard_error.find("--no-sandbox"), std::string::npos) << end.standard_error;
+    EXPECT_EQ(std::count(end.standard_error.begin(), end.standard_error.end(), '\n'), 1)
+        << end.standard_error;
 }
 
 }  // namespace

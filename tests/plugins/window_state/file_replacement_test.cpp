@@ -67,6 +67,45 @@ TEST_F(FileReplacementTest, CreatesFoldersWithTheirParentsAndFailsWhereAFileIsIn
 }
 
 #ifndef _WIN32
+// A link left at the target's path is replaced by the file; what it led to stays as it was. A
+// dangling one must not make every save fail.
+TEST_F(FileReplacementTest, ALinkAtTheTargetIsReplacedByTheFileWhereverItLeads) {
+    struct Case {
+        const char* what;
+        std::filesystem::path leads_to;
+    };
+    write_text(folder.path() / "other.json", "other");
+    write_text(folder.path() / "plain", "plain");
+    const Case cases[] = {
+        {"a file", folder.path() / "other.json"},
+        {"no file", folder.path() / "gone" / "state.json"},
+        {"a path through a file", folder.path() / "plain" / "state.json"},
+        {"itself", target},
+    };
+    for (const Case& link : cases) {
+        SCOPED_TRACE(link.what);
+        std::filesystem::remove(target);
+        std::filesystem::create_symlink(link.leads_to, target);
+        ASSERT_EQ(replace_file(target, "{}"), (std::expected<void, std::string>{}));
+        EXPECT_FALSE(std::filesystem::is_symlink(target));
+        EXPECT_EQ(read_text(target), "{}");
+    }
+    EXPECT_EQ(read_text(folder.path() / "other.json"), "other");
+    EXPECT_EQ(read_text(folder.path() / "plain"), "plain");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone"));
+    EXPECT_THAT(folder_entries(folder.path()), ElementsAre("other.json", "plain", "state.json"));
+}
+
+TEST_F(FileReplacementTest, ALinkToAReadOnlyFileIsNotReplaced) {
+    const auto other = folder.path() / "other.json";
+    write_text(other, "other");
+    std::filesystem::permissions(other, std::filesystem::perms::owner_read);
+    std::filesystem::create_symlink(other, target);
+    EXPECT_EQ(replace_file(target, "new"), std::unexpected(os_error(EACCES)));
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(read_text(other), "other");
+}
+
 // The system stops the write part-way, as a full disk would: the file-size limit lets the
 // first bytes through and refuses the rest.
 TEST_F(FileReplacementTest, AnInterruptedWriteLeavesTheOldFileIntact) {
