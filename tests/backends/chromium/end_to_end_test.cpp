@@ -124,19 +124,21 @@ TEST(KandrelOnChromium, APageCallMinimisesTheWindowAndClosingItEndsTheRunWithZer
 namespace kandrel::chromium {
 namespace {
 
-// Waits until the server has been asked for `path`.
+// Whether the server has been asked for `path`, waiting `bound` at most (none: asked already).
 bool wait_for_request(const testing::FrontendServer& server, std::string_view path,
                       std::chrono::seconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         for (const testing::ServedRequest& request : server.requests()) {
             if (request.path == path) {
                 return true;
             }
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(50ms);
     }
-    return false;
 }
 
 // Whether the process still runs; one that has ended and waits to be reaped does not.
@@ -380,12 +382,6 @@ call('plugin:window|minimize');
 </script>)";
 }
 
-bool served(const testing::FrontendServer& server, std::string_view path) {
-    const auto requests = server.requests();
-    return std::any_of(requests.begin(), requests.end(),
-                       [&](const testing::ServedRequest& request) { return request.path == path; });
-}
-
 // Local clients that connect to the hand-over socket and send nothing neither cost a real
 // second start its hand-over nor hold up the first instance's end.
 TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
@@ -398,23 +394,13 @@ TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
     testing::write_file(site.path() / "app.quellmark.example" / "index.html", come_back_page(*key));
     testing::FrontendServer server{site.path()};
     testing::prepare_browser_environment(server.port());
+    use_folders(home.path());
     const auto runtime = home.path() / "runtime";
-    std::filesystem::create_directories(runtime);
-    ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const auto first_errors = home.path() / "first.txt";
-    linux_platform::UniqueFd first_error_file{
-        ::open(first_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
-    auto first = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
-                                                     {{first_error_file.get(), 2}}, false);
-    ASSERT_TRUE(first) << first.error().message;
-    const auto waited = std::chrono::steady_clock::now() + 120s;
-    while (!served(server, "/report?visibility=hidden") &&
-           std::chrono::steady_clock::now() < waited) {
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(served(server, "/report?visibility=hidden")) << read_file(first_errors);
+    auto first = start_program(first_errors);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(wait_for_request(server, "/report?visibility=hidden", 120s))
+        << read_file(first_errors);
 
     const auto socket =
         linux_platform::handover_socket_path(runtime, socket_name_class, socket_name_title);
@@ -430,11 +416,8 @@ TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
     }
 
     const auto second_errors = home.path() / "second.txt";
-    linux_platform::UniqueFd second_error_file{
-        ::open(second_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
-    auto second = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
-                                                      {{second_error_file.get(), 2}}, false);
-    ASSERT_TRUE(second) << second.error().message;
+    auto second = start_program(second_errors);
+    ASSERT_TRUE(second);
     const auto second_started = std::chrono::steady_clock::now();
     const auto second_status = second->wait_for_exit(60s);
     ASSERT_TRUE(second_status && WIFEXITED(*second_status));
@@ -451,7 +434,7 @@ TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
     ASSERT_TRUE(first_status) << "the first instance did not end";
     ASSERT_TRUE(WIFEXITED(*first_status));
     EXPECT_EQ(WEXITSTATUS(*first_status), 0) << read_file(first_errors);
-    EXPECT_TRUE(served(server, "/report?visibility=visible"));
+    EXPECT_TRUE(wait_for_request(server, "/report?visibility=visible", 0s));
 }
 
 // The running instance holds the mutex but its socket cannot be reached (a folder stands where
@@ -460,11 +443,13 @@ TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
 TEST(KandrelOnChromium, AStartThatCanNeitherHandOverNorRunSaysWhy) {
     testing::Watchdog watchdog{60s};
     testing::TemporaryFolder home;
+    use_folders(home.path());
+    const auto runtime_folder = home.path() / "runtime";
     auto running = linux_platform::create_lock_file_mutex(
-        linux_platform::runtime_file(home.path(), std::string{identifier} + "-sim", ".lock"));
+        linux_platform::runtime_file(runtime_folder, std::string{identifier} + "-sim", ".lock"));
     ASSERT_TRUE(running);
     const auto socket =
-        linux_platform::handover_socket_path(home.path(), socket_name_class, socket_name_title);
+        linux_platform::handover_socket_path(runtime_folder, socket_name_class, socket_name_title);
     std::filesystem::create_directories(socket);
     const ProgramEnd end = run_without_a_browser(home.path());
     EXPECT_EQ(end.exit_code, 101);
