@@ -38,9 +38,18 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view identifier = "com.quellmark.palvery.desktop";
 
-// Minimises the window through the page-call protocol, reports what it saw to the server,
-// then closes the window the same way.
-std::string index_page(const std::string& key) {
+const std::string socket_name_class = std::string{identifier} + "-sic";
+const std::string socket_name_title = std::string{identifier} + "-siw";
+
+// The key of every run of the program under test (its random source gives zeros).
+std::string zero_key() {
+    const std::array<std::uint8_t, 16> zeros{};
+    const auto key = shell::z85_encode(zeros);
+    return key ? *key : std::string{};
+}
+
+// A page's script start: `report` tells the test server, `call` makes a page call with `key`.
+std::string page_script_start(const std::string& key) {
     return R"(<!doctype html><meta charset="utf-8"><script>
 const report = (what) => fetch('/report?' + what).catch(() => {});
 const call = (command) => fetch('http://ipc.localhost/' + encodeURIComponent(command), {
@@ -48,7 +57,13 @@ const call = (command) => fetch('http://ipc.localhost/' + encodeURIComponent(com
   headers: { 'Content-Type': 'application/json', 'Corvel-Callback': '1', 'Corvel-Error': '2',
              'Corvel-Invoke-Key': ')" +
            key + R"(' } });
-document.addEventListener('visibilitychange',
+)";
+}
+
+// Minimises the window through the page-call protocol, reports what it saw to the server,
+// then closes the window the same way.
+std::string index_page(const std::string& key) {
+    return page_script_start(key) + R"(document.addEventListener('visibilitychange',
   () => report('visibility=' + document.visibilityState));
 call('plugin:window|minimize').then(async (reply) => {
   const body = await reply.text();
@@ -60,69 +75,27 @@ call('plugin:window|minimize').then(async (reply) => {
 </script>)";
 }
 
+// Minimises its window and, once a later start has brought it back, closes it.
+std::string come_back_page(const std::string& key) {
+    return page_script_start(key) + R"(let hidden = false;
+document.addEventListener('visibilitychange', async () => {
+  await report('visibility=' + document.visibilityState);
+  if (document.visibilityState === 'hidden') {
+    hidden = true;
+  } else if (hidden) {
+    await call('plugin:window|close');
+  }
+});
+call('plugin:window|minimize');
+</script>)";
+}
+
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in{path, std::ios::binary};
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-TEST(KandrelOnChromium, APageCallMinimisesTheWindowAndClosingItEndsTheRunWithZero) {
-    testing::Watchdog watchdog{300s};
-    testing::TemporaryFolder site;
-    testing::TemporaryFolder home;
-    const std::array<std::uint8_t, 16> zeros{};
-    const auto key = shell::z85_encode(zeros);
-    ASSERT_TRUE(key);
-    testing::write_file(site.path() / "app.quellmark.example" / "index.html", index_page(*key));
-    testing::FrontendServer server{site.path()};
-    testing::prepare_browser_environment(server.port());
-    const auto config = home.path() / "config";
-    const auto data = home.path() / "data";
-    const auto runtime = home.path() / "runtime";
-    std::filesystem::create_directories(runtime);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-
-    const auto errors = home.path() / "stderr.txt";
-    linux_platform::UniqueFd error_file{
-        ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
-    ASSERT_TRUE(error_file);
-    auto program = linux_platform::ChildProcess::spawn({KANDREL_FIXED_KEY_PROGRAM},
-                                                       {{error_file.get(), 2}}, false);
-    ASSERT_TRUE(program) << program.error().message;
-    const auto status = program->wait_for_exit(240s);
-    ASSERT_TRUE(status) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << read_file(errors);
-    EXPECT_EQ(read_file(errors), "");
-
-    std::vector<std::string> paths;
-    for (const testing::ServedRequest& request : server.requests()) {
-        paths.push_back(request.path);
-    }
-    ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.front(), "/?app=palvery");
-    EXPECT_EQ(server.requests().front().user_agent, window::main_window_user_agent);
-    const auto has = [&](std::string_view path) {
-        return std::find(paths.begin(), paths.end(), path) != paths.end();
-    };
-    EXPECT_TRUE(has("/report?minimize=200:ok:null")) << ::testing::PrintToString(paths);
-    EXPECT_TRUE(has("/report?visibility=hidden")) << ::testing::PrintToString(paths);
-
-    // The profile folder was made where local application data lives, and the state file
-    // written where roaming data does.
-    EXPECT_TRUE(std::filesystem::is_directory(data / identifier / "Default"));
-    const std::string state = read_file(config / identifier / ".window-state.json");
-    EXPECT_NE(state.find("\"main\""), std::string::npos) << state;
-}
-
-}  // namespace
-}  // namespace kandrel::chromium
-
-namespace kandrel::chromium {
-namespace {
 
 // Whether the server has been asked for `path`, waiting `bound` at most (none: asked already).
 bool wait_for_request(const testing::FrontendServer& server, std::string_view path,
@@ -204,6 +177,45 @@ ProgramEnd run_with_browser_folder(const std::filesystem::path& home,
 ProgramEnd run_without_a_browser(const std::filesystem::path& home) {
     testing::prepare_browser_environment(443);
     return run_with_browser_folder(home, home);
+}
+
+TEST(KandrelOnChromium, APageCallMinimisesTheWindowAndClosingItEndsTheRunWithZero) {
+    testing::Watchdog watchdog{300s};
+    testing::TemporaryFolder site;
+    testing::TemporaryFolder home;
+    testing::write_file(site.path() / "app.quellmark.example" / "index.html",
+                        index_page(zero_key()));
+    testing::FrontendServer server{site.path()};
+    testing::prepare_browser_environment(server.port());
+    use_folders(home.path());
+
+    const auto errors = home.path() / "stderr.txt";
+    auto program = start_program(errors);
+    ASSERT_TRUE(program);
+    const auto status = program->wait_for_exit(240s);
+    ASSERT_TRUE(status) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << read_file(errors);
+    EXPECT_EQ(read_file(errors), "");
+
+    std::vector<std::string> paths;
+    for (const testing::ServedRequest& request : server.requests()) {
+        paths.push_back(request.path);
+    }
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), "/?app=palvery");
+    EXPECT_EQ(server.requests().front().user_agent, window::main_window_user_agent);
+    const auto has = [&](std::string_view path) {
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    };
+    EXPECT_TRUE(has("/report?minimize=200:ok:null")) << ::testing::PrintToString(paths);
+    EXPECT_TRUE(has("/report?visibility=hidden")) << ::testing::PrintToString(paths);
+
+    // The profile folder was made where local application data lives, and the state file
+    // written where roaming data does.
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "data" / identifier / "Default"));
+    const std::string state = read_file(state_file(home.path()));
+    EXPECT_NE(state.find("\"main\""), std::string::npos) << state;
 }
 
 TEST(KandrelOnChromium, WithoutABrowserTheMissingRuntimeMessageIsAllThereIs) {
@@ -351,47 +363,14 @@ TEST(KandrelOnChromium, ChromiumRefusingRootIsNamedWithItsReason) {
         << end.standard_error;
 }
 
-}  // namespace
-}  // namespace kandrel::chromium
-
-namespace kandrel::chromium {
-namespace {
-
-const std::string socket_name_class = std::string{identifier} + "-sic";
-const std::string socket_name_title = std::string{identifier} + "-siw";
-
-// Minimises its window and, once a later start has brought it back, closes it.
-std::string come_back_page(const std::string& key) {
-    return R"(<!doctype html><meta charset="utf-8"><script>
-const report = (what) => fetch('/report?' + what).catch(() => {});
-const call = (command) => fetch('http://ipc.localhost/' + encodeURIComponent(command), {
-  method: 'POST', body: '{}',
-  headers: { 'Content-Type': 'application/json', 'Corvel-Callback': '1', 'Corvel-Error': '2',
-             'Corvel-Invoke-Key': ')" +
-           key + R"(' } });
-let hidden = false;
-document.addEventListener('visibilitychange', async () => {
-  await report('visibility=' + document.visibilityState);
-  if (document.visibilityState === 'hidden') {
-    hidden = true;
-  } else if (hidden) {
-    await call('plugin:window|close');
-  }
-});
-call('plugin:window|minimize');
-</script>)";
-}
-
 // Local clients that connect to the hand-over socket and send nothing neither cost a real
 // second start its hand-over nor hold up the first instance's end.
 TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
     testing::Watchdog watchdog{300s};
     testing::TemporaryFolder site;
     testing::TemporaryFolder home;
-    const std::array<std::uint8_t, 16> zeros{};
-    const auto key = shell::z85_encode(zeros);
-    ASSERT_TRUE(key);
-    testing::write_file(site.path() / "app.quellmark.example" / "index.html", come_back_page(*key));
+    testing::write_file(site.path() / "app.quellmark.example" / "index.html",
+                        come_back_page(zero_key()));
     testing::FrontendServer server{site.path()};
     testing::prepare_browser_environment(server.port());
     use_folders(home.path());
