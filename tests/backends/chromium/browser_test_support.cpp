@@ -180,10 +180,13 @@ VirtualDisplay::VirtualDisplay() {
         throw std::runtime_error("Xvfb is not installed");
     }
     linux_platform::PipeEnds told = make_pipe();
-    // The server writes its display number to descriptor 3 once it takes clients.
-    auto process = linux_platform::ChildProcess::spawn(
-        {server->string(), "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-        {{told.write_end.get(), 3}}, true);
+    // The server writes its display number to descriptor 3 once it takes clients. It must not
+    // reset when its last client goes: the tests' looks at the display come and go, and a
+    // browser that connects while the server resets finds no display and ends at once.
+    auto process =
+        linux_platform::ChildProcess::spawn({server->string(), "-displayfd", "3", "-screen", "0",
+                                             "1920x1080x24", "-nolisten", "tcp", "-noreset"},
+                                            {{told.write_end.get(), 3}}, true);
     if (!process) {
         throw std::runtime_error("Xvfb did not start: " + process.error().message);
     }
