@@ -152,6 +152,21 @@ std::optional<linux_platform::ChildProcess> start_program(const std::filesystem:
     return std::move(*program);
 }
 
+// The frontend's site serving `page` as its index, and the program's folders under `home`,
+// with the browser pointed at that site.
+struct SiteAndHome {
+    explicit SiteAndHome(const std::string& page)
+        : server{(testing::write_file(site.path() / "app.quellmark.example" / "index.html", page),
+                  site.path())} {
+        testing::prepare_browser_environment(server.port());
+        use_folders(home.path());
+    }
+
+    testing::TemporaryFolder site;
+    testing::TemporaryFolder home;
+    testing::FrontendServer server;
+};
+
 // The program run to its end, with its folders under `home` and the browser in
 // `browser_folder` (the loader's variable leaves no fallback).
 ProgramEnd run_with_browser_folder(const std::filesystem::path& home,
@@ -181,13 +196,9 @@ ProgramEnd run_without_a_browser(const std::filesystem::path& home) {
 
 TEST(KandrelOnChromium, APageCallMinimisesTheWindowAndClosingItEndsTheRunWithZero) {
     testing::Watchdog watchdog{300s};
-    testing::TemporaryFolder site;
-    testing::TemporaryFolder home;
-    testing::write_file(site.path() / "app.quellmark.example" / "index.html",
-                        index_page(zero_key()));
-    testing::FrontendServer server{site.path()};
-    testing::prepare_browser_environment(server.port());
-    use_folders(home.path());
+    const SiteAndHome run{index_page(zero_key())};
+    const testing::FrontendServer& server = run.server;
+    const testing::TemporaryFolder& home = run.home;
 
     const auto errors = home.path() / "stderr.txt";
     auto program = start_program(errors);
@@ -262,13 +273,9 @@ TEST(KandrelOnChromium, ATerminationSignalEndsTheRunWithTheStateSavedAndZero) {
     };
     for (const Case sent : {Case{SIGTERM, 1}, Case{SIGHUP, 1}, Case{SIGINT, 2}}) {
         SCOPED_TRACE(::sigabbrev_np(sent.signal));
-        testing::TemporaryFolder site;
-        testing::TemporaryFolder home;
-        testing::write_file(site.path() / "app.quellmark.example" / "index.html",
-                            "<!doctype html><script>fetch('/report?loaded')</script>");
-        testing::FrontendServer server{site.path()};
-        testing::prepare_browser_environment(server.port());
-        use_folders(home.path());
+        const SiteAndHome run{"<!doctype html><script>fetch('/report?loaded')</script>"};
+        const testing::FrontendServer& server = run.server;
+        const testing::TemporaryFolder& home = run.home;
         const auto errors = home.path() / "stderr.txt";
         auto program = start_program(errors);
         ASSERT_TRUE(program);
@@ -367,13 +374,9 @@ TEST(KandrelOnChromium, ChromiumRefusingRootIsNamedWithItsReason) {
 // second start its hand-over nor hold up the first instance's end.
 TEST(KandrelOnChromium, IdleClientsDoNotStallASecondStartsHandover) {
     testing::Watchdog watchdog{300s};
-    testing::TemporaryFolder site;
-    testing::TemporaryFolder home;
-    testing::write_file(site.path() / "app.quellmark.example" / "index.html",
-                        come_back_page(zero_key()));
-    testing::FrontendServer server{site.path()};
-    testing::prepare_browser_environment(server.port());
-    use_folders(home.path());
+    const SiteAndHome run{come_back_page(zero_key())};
+    const testing::FrontendServer& server = run.server;
+    const testing::TemporaryFolder& home = run.home;
     const auto runtime = home.path() / "runtime";
     const auto first_errors = home.path() / "first.txt";
     auto first = start_program(first_errors);
